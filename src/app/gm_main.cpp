@@ -1,0 +1,18 @@
+// torvinel-gm: the game master's command line. Runs evaluations and creates games without
+// a window, for scripts and cron jobs.
+
+#include <CLI/CLI.hpp>
+
+#include "app/gm_commands.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{
+        "Torvinel game master: creates games and evaluates rounds.\n"
+        "Progress texts go to stderr; the exit status is 0 on success."};
+    app.require_subcommand(1);
+    int status = 0;
+    torvinel::gm::addNewGameCommand(app, &status);
+    torvinel::gm::addEvaluateCommand(app, &status);
+    CLI11_PARSE(app, argc, argv);
+    return status;
+}

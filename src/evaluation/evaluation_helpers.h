@@ -1,0 +1,25 @@
+#pragma once
+// Small operations shared by order execution, the change of round and the game setup: the
+// loss bookkeeping of a clan and the settlement look-ups.
+
+#include "state/game_state.h"
+
+namespace torvinel {
+
+// lossPercent += trunc(losses × 100 / people) and people -= losses, when people > 0.
+void applyLosses(GameState& state, int player, int clan, int losses);
+
+// The settlement centred on (x, y), the highest number if several; 0 if none.
+int settlementAt(const GameState& state, int x, int y);
+// The first settlement whose centre or one of whose fields 1..extent is (x, y); 0 if none or
+// off the map.
+int settlementCovering(const GameState& state, int x, int y);
+bool isSettlementGround(const GameState& state, int x, int y);
+// Whether a settlement may be built on (x, y) when settlement exclude is not counted.
+bool siteIsFree(const GameState& state, int x, int y, int exclude);
+
+void growSettlement(GameState& state, int s);
+void shrinkSettlement(GameState& state, int s);
+void removeSettlement(GameState& state, int s);
+
+}  // namespace torvinel

@@ -1,0 +1,19 @@
+// Phases whose rules are not built yet: present in the driver's table, doing nothing.
+#include "evaluation/phases.h"
+
+namespace torvinel {
+
+void prepareOrders(EvaluationContext&) {}
+void runActions(EvaluationContext&) {}
+void mergeClans(EvaluationContext&) {}
+void updateClans(EvaluationContext&) {}
+void newRound(EvaluationContext&) {}
+void sightForeignClans(EvaluationContext&) {}
+void computeScores(EvaluationContext&) {}
+void electChief(EvaluationContext&) {}
+void showRanking(EvaluationContext&) {}
+void advanceZat(EvaluationContext&) {}
+void writeResultFiles(EvaluationContext&) {}
+void generateComputerMove(EvaluationContext&, int) {}
+
+}  // namespace torvinel

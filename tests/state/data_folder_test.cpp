@@ -1,0 +1,94 @@
+#include "state/data_folder.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace torvinel {
+namespace {
+
+std::vector<std::string> readAll(const DataFolder& folder, std::string_view name, std::size_t maxLength) {
+    std::vector<std::string> lines;
+    auto reader = folder.openLines(name, maxLength);
+    EXPECT_TRUE(reader.has_value());
+    std::string line;
+    while (reader && reader->next(line)) lines.push_back(line);
+    return lines;
+}
+
+TEST(DataFolder, FindsNamesWithoutRegardToCase) {
+    test::ScratchDir dir;
+    dir.write("Runde007.dat", "x");
+    DataFolder folder(dir.path());
+    EXPECT_TRUE(folder.exists("runde007.dat"));
+    EXPECT_EQ(folder.resolve("RUNDE007.DAT").filename(), "Runde007.dat");
+    EXPECT_FALSE(folder.exists("runde008.dat"));
+    // Writing the lower-case name replaces the existing file instead of adding a second.
+    ASSERT_TRUE(folder.writeFile("runde007.dat", "new"));
+    EXPECT_EQ(dir.read("Runde007.dat"), "new");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(DataFolder, NamesThatLeaveTheFolderAreRefused) {
+    test::ScratchDir dir;
+    DataFolder folder(dir.path());
+    for (std::string_view bad : std::initializer_list<std::string_view>{"", ".", "..", "../x.dat", "a/b", "a\\b", "c:x", std::string_view("a\0b", 3), "a\nb"}) {
+        EXPECT_FALSE(isPlainFileName(bad)) << bad;
+        EXPECT_FALSE(folder.writeFile(bad, "x")) << bad;
+        EXPECT_FALSE(folder.openLines(bad, 10).has_value()) << bad;
+    }
+    EXPECT_TRUE(isPlainFileName("zug07_03.txt"));
+}
+
+TEST(LineReader, AcceptsCrLfAndLfAndCutsLongLines) {
+    test::ScratchDir dir;
+    std::string longLine(10000, 'z');
+    dir.write("a.txt", "one\r\ntwo\nthree\r\n\r\n" + longLine + "\r\nabcde\r\nlast");
+    DataFolder folder(dir.path());
+    auto lines = readAll(folder, "a.txt", 5);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "one");
+    EXPECT_EQ(lines[1], "two");
+    EXPECT_EQ(lines[2], "three");
+    EXPECT_EQ(lines[3], "");
+    EXPECT_EQ(lines[4], "zzzzz");
+    EXPECT_EQ(lines[5], "abcde");
+    EXPECT_EQ(lines[6], "last");
+}
+
+TEST(LineReader, LinesLongerThanItsBufferStayWhole) {
+    test::ScratchDir dir;
+    std::string big(200000, 'q');
+    dir.write("b.txt", big + "\nend\n");
+    auto lines = readAll(DataFolder(dir.path()), "b.txt", 300000);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], big);
+    EXPECT_EQ(lines[1], "end");
+}
+
+TEST(DataFolder, WritesAtomicallyAndAppendsWithCrLf) {
+    test::ScratchDir dir;
+    DataFolder folder(dir.path());
+    ASSERT_TRUE(folder.appendLine("zug01_01.txt", "ab012,0040,o"));
+    ASSERT_TRUE(folder.appendLine("zug01_01.txt", "p"));
+    EXPECT_EQ(dir.read("zug01_01.txt"), "ab012,0040,o\r\np\r\n");
+    ASSERT_TRUE(folder.writeFile("f.dat", "one"));
+    ASSERT_TRUE(folder.writeFile("f.dat", "two"));
+    EXPECT_EQ(dir.read("f.dat"), "two");
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+}
+
+TEST(DataFolder, AFolderThatCannotBeWrittenKeepsTheOldFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    test::ScratchDir dir;
+    dir.write("f.dat", "old");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_FALSE(DataFolder(dir.path()).writeFile("f.dat", "new"));
+    EXPECT_EQ(dir.read("f.dat"), "old");
+}
+
+}  // namespace
+}  // namespace torvinel

@@ -1,0 +1,58 @@
+#include "state/text.h"
+
+#include <gtest/gtest.h>
+
+namespace torvinel {
+namespace {
+
+TEST(Cp1252, EveryByteSurvivesARoundTripThroughUtf8) {
+    for (int b = 0; b < 256; ++b) {
+        std::string one(1, static_cast<char>(b));
+        EXPECT_EQ(toCp1252(toUtf8(one)), one) << "byte " << b;
+    }
+}
+
+TEST(Cp1252, GermanLiteralsBecomeSingleBytes) {
+    EXPECT_EQ("Dünger-Vorrat :"_cp, "D\xFCnger-Vorrat :");
+    EXPECT_EQ("Gewonnene Kämpfe :"_cp, "Gewonnene K\xE4mpfe :");
+    EXPECT_EQ("ÄÖÜäöüß€"_cp, "\xC4\xD6\xDC\xE4\xF6\xFC\xDF\x80");
+    EXPECT_EQ(toUtf8("Gr\xF6\xDF" "e"), "Größe");
+}
+
+TEST(Cp1252, WhatItCannotHoldBecomesAQuestionMark) {
+    EXPECT_EQ(toCp1252("a\xE2\x98\x83z"), "a?z");  // a snowman
+    EXPECT_EQ(toCp1252("a\xC3"), "a?");           // cut in the middle of a character
+    EXPECT_EQ(toCp1252("\xFF" "b"), "?b");
+}
+
+TEST(LeadingInt, ReadsLikeTheFilesExpect) {
+    struct Case {
+        const char* text;
+        int value;
+    };
+    for (auto [text, value] : std::initializer_list<Case>{{"42", 42},
+                                                           {"  7x", 7},
+                                                           {"-12", -12},
+                                                           {"+3", 3},
+                                                           {"", 0},
+                                                           {"abc", 0},
+                                                           {"000 ", 0},
+                                                           {"99999999999999999999", 2147483647},
+                                                           {"-99999999999999999999", -2147483647 - 1}})
+        EXPECT_EQ(leadingInt(text), value) << '"' << text << '"';
+}
+
+TEST(FixedText, CutsPadsAndPutsWithinItsCapacity) {
+    FixedText<5> t("abcdefgh");
+    EXPECT_EQ(t.view(), "abcde");
+    t = "ab";
+    t.put(3, "XYZ");
+    EXPECT_EQ(t.view(), "ab XY");
+    t.put(7, "Q");
+    EXPECT_EQ(t.view(), "ab XY");
+    EXPECT_EQ(t.slice(3, 10), "XY");
+    EXPECT_EQ(t.slice(6, 1), "");
+}
+
+}  // namespace
+}  // namespace torvinel

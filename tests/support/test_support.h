@@ -1,0 +1,40 @@
+#pragma once
+// Shared helpers for the tests: a scratch folder that removes itself, and file reading.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "state/game_state.h"
+
+namespace torvinel::test {
+
+// A fresh empty folder under the system's temporary folder, removed at the end of the test.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view name) const { return path_ / std::string(name); }
+
+    // Writes content (bytes as given) to a file of the folder.
+    void write(std::string_view name, std::string_view content) const;
+    std::string read(std::string_view name) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string readFile(const std::filesystem::path& file);
+void writeFile(const std::filesystem::path& file, std::string_view content);
+// The path of a file under tests/fixtures.
+std::filesystem::path fixture(std::string_view relative);
+
+// An empty state (as after reading nothing) with a map of width × height and players.
+std::unique_ptr<GameState> makeState(int width = 5, int height = 5, int players = 2);
+
+}  // namespace torvinel::test
