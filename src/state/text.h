@@ -47,7 +47,7 @@ public:
 
     void assign(std::string_view text) {
         size_ = static_cast<std::uint16_t>(std::min(text.size(), N));
-        std::memcpy(data_, text.data(), size_);
+        if (size_ > 0) std::memcpy(data_, text.data(), size_);  // an empty view may hold null
     }
     void clear() { size_ = 0; }
 
@@ -73,7 +73,7 @@ public:
         if (offset >= N) return;
         padTo(offset);
         std::size_t n = std::min(piece.size(), N - offset);
-        std::memcpy(data_ + offset, piece.data(), n);
+        if (n > 0) std::memcpy(data_ + offset, piece.data(), n);
         if (offset + n > size_) size_ = static_cast<std::uint16_t>(offset + n);
     }
     // The characters [offset, offset + count) that exist.
