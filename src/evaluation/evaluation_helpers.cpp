@@ -1,0 +1,130 @@
+#include "evaluation/evaluation_helpers.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace torvinel {
+namespace {
+
+// The field a settlement record names, when it is a well-formed field of this map.
+bool fieldOf(const GameState& state, std::string_view coord, FieldXY& out) {
+    if (coord == SettlementRecord::kEmptyField) return false;
+    out = parseCoord(coord);
+    return state.onMap(out) && formatCoord(out) == coord;
+}
+
+// The ground of a field as the settlement rules see it: under a battle or sprung-trap mark,
+// the symbol saved in the underlay.
+char groundAt(const GameState& state, int x, int y) {
+    char c = state.surface(x, y);
+    return c == 'h' || c == 'k' ? state.underlay(x, y) : c;
+}
+
+// The settlement fields a record lists, slots 1..extent (there are 24 slots).
+int listedFields(const SettlementRecord& s) { return std::min(s.extent(), SettlementRecord::kFieldSlots); }
+
+bool otherCentreNear(const GameState& state, int s, int x, int y, int distance) {
+    for (int t = 1; t <= state.settlementCount; ++t) {
+        FieldXY c;
+        if (t == s || !fieldOf(state, state.settlement(t).position(), c)) continue;
+        if (std::abs(c.x - x) <= distance && std::abs(c.y - y) <= distance) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void applyLosses(GameState& state, int player, int clan, int losses) {
+    ClanRecord& c = state.clan(player, clan);
+    int people = c.people();
+    if (people <= 0) return;
+    // Clamped before the conversion: the accessors clamp anyway, and huge losses must not overflow.
+    double percent = std::clamp(losses * 100.0 / people, -1e6, 1e6);
+    c.setLossPercent(c.lossPercent() + static_cast<int>(percent));
+    c.setPeople(static_cast<int>(std::clamp(static_cast<long long>(people) - losses, -1LL, 100000LL)));
+}
+
+int settlementAt(const GameState& state, int x, int y) {
+    std::string coord = formatCoord(x, y);
+    for (int s = state.settlementCount; s >= 1; --s)
+        if (state.settlement(s).position() == coord) return s;
+    return 0;
+}
+
+int settlementCovering(const GameState& state, int x, int y) {
+    if (!state.onMap(x, y)) return 0;
+    std::string coord = formatCoord(x, y);
+    for (int s = 1; s <= state.settlementCount; ++s) {
+        const SettlementRecord& r = state.settlement(s);
+        if (r.position() == coord) return s;
+        for (int f = 1; f <= listedFields(r); ++f)
+            if (r.fields[f] == coord) return s;
+    }
+    return 0;
+}
+
+bool isSettlementGround(const GameState& state, int x, int y) { return settlementCovering(state, x, y) != 0; }
+
+bool siteIsFree(const GameState& state, int x, int y, int exclude) {
+    if (!state.onMap(x, y)) return false;
+    if (std::string_view("wWcgek").find(state.surface(x, y)) != std::string_view::npos) return false;
+    auto near = [&](std::string_view coord) {
+        FieldXY f;
+        return fieldOf(state, coord, f) && std::abs(f.x - x) <= 2 && std::abs(f.y - y) <= 2;
+    };
+    for (int s = 1; s <= state.settlementCount; ++s) {
+        if (s == exclude) continue;
+        const SettlementRecord& r = state.settlement(s);
+        if (near(r.position())) return false;
+        for (int f = 1; f <= SettlementRecord::kFieldSlots; ++f)
+            if (near(r.fields[f])) return false;
+    }
+    return true;
+}
+
+void growSettlement(GameState& state, int s) {
+    SettlementRecord& r = state.settlement(s);
+    FieldXY centre = parseCoord(r.position());
+    for (int x = centre.x - 1; x <= centre.x + 1; ++x) {
+        for (int y = centre.y - 1; y <= centre.y + 1; ++y) {
+            if (!state.onMap(x, y)) continue;
+            char ground = groundAt(state, x, y);
+            if (ground == 'l' || ground == 'd' || ground == 'w') continue;
+            if (otherCentreNear(state, s, x, y, 3)) continue;
+            state.surface(x, y) = 'd';
+            r.setExtent(r.extent() + 1);
+            return;
+        }
+    }
+}
+
+void shrinkSettlement(GameState& state, int s) {
+    SettlementRecord& r = state.settlement(s);
+    FieldXY centre = parseCoord(r.position());
+    bool found = false;
+    for (int x = centre.x - 1; x <= centre.x + 1 && !found; ++x) {
+        for (int y = centre.y - 1; y <= centre.y + 1 && !found; ++y) {
+            if (!state.onMap(x, y) || groundAt(state, x, y) != 'd') continue;
+            state.surface(x, y) = '.';
+            state.underlay(x, y) = '.';
+            found = true;
+        }
+    }
+    // The extent counts down even when no field was found nearby: moving a settlement
+    // shrinks it to its centre and grows it again, and must not end up larger.
+    r.setExtent(r.extent() - 1);
+}
+
+void removeSettlement(GameState& state, int s) {
+    if (s < 1 || s > state.settlementCount) return;
+    FieldXY centre = parseCoord(state.settlement(s).position());
+    if (state.onMap(centre)) {
+        if (state.surface[centre] == 'l') state.surface[centre] = '.';
+        if (state.underlay[centre] == 'l') state.underlay[centre] = '.';
+    }
+    for (int t = s; t < state.settlementCount; ++t) state.settlements[t] = state.settlements[t + 1];
+    --state.settlementCount;
+}
+
+}  // namespace torvinel

@@ -1,0 +1,36 @@
+#include "state/move_files.h"
+
+#include <fmt/printf.h>
+
+namespace torvinel {
+
+std::string moveFileName(int round, int player) { return fmt::sprintf("zug%02d_%02d.txt", round, player); }
+
+bool appendOrderLine(const GameState& state, const DataFolder& folder, NoticeSink& notices, std::string_view text,
+                     int player) {
+    if (folder.appendLine(moveFileName(state.round, player), text)) return true;
+    notices.notice(NoticeKind::Warning, "Datei mit den Zügen kann nicht geöffnet werden !"_cp);
+    return false;
+}
+
+void readMoveFile(const DataFolder& folder, std::string_view name, MoveLines& lines) {
+    int count = 0;
+    // A line of any length is one line: what lies beyond 140 characters is skipped.
+    if (auto reader = folder.openLines(name, kMoveLineLength)) {
+        std::string line;
+        while (count < kMaxMoveLines && reader->next(line)) lines[count++] = line;
+    }
+    if (count == 0) lines[count++] = kEndMarker;
+    if (count < kMaxMoveLines) lines[count] = kEndMarker;
+}
+
+void loadOwnMoveFiles(GameState& state, const DataFolder& folder, int roundNumber, int player) {
+    MoveLines& own = state.moveLines[0];
+    own[0] = own[1] = kEndMarker;
+    readMoveFile(folder, moveFileName(roundNumber, player), own);
+    MoveLines& previous = state.previousMoveLines;
+    previous[0] = previous[1] = kEndMarker;
+    if (roundNumber >= 1) readMoveFile(folder, moveFileName(roundNumber - 1, player), previous);
+}
+
+}  // namespace torvinel

@@ -1,0 +1,180 @@
+#include "evaluation/evaluation_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace torvinel {
+namespace {
+
+int addSettlement(GameState& state, int x, int y, int owner = 1) {
+    int s = ++state.settlementCount;
+    SettlementRecord& r = state.settlement(s);
+    r = SettlementRecord::fromTemplate();
+    r.setPosition(formatCoord(x, y));
+    r.setOwner(owner);
+    r.setExtent(1);
+    state.surface(x, y) = 'l';
+    return s;
+}
+
+void addField(GameState& state, int s, int x, int y) {
+    SettlementRecord& r = state.settlement(s);
+    r.fields[r.extent()] = formatCoord(x, y);
+    r.setExtent(r.extent() + 1);
+    state.surface(x, y) = 'd';
+}
+
+TEST(ApplyLosses, RaisesLossPercentAndLowersPeople) {
+    auto state = test::makeState();
+    state->player(1).clanCount = 2;
+    ClanRecord& a = state->clan(1, 1);
+    a = ClanRecord::fromTemplate();
+    a.setPeople(200);
+    a.setLossPercent(10);
+    applyLosses(*state, 1, 1, 50);
+    EXPECT_EQ(a.lossPercent(), 35);
+    EXPECT_EQ(a.people(), 150);
+
+    applyLosses(*state, 1, 1, 7);  // 7 × 100 / 150 = 4.67, cut to 4
+    EXPECT_EQ(a.lossPercent(), 39);
+    EXPECT_EQ(a.people(), 143);
+
+    ClanRecord& empty = state->clan(1, 2);
+    empty = ClanRecord::fromTemplate();
+    empty.setPeople(0);
+    std::string before = empty.text.str();
+    applyLosses(*state, 1, 2, 50);
+    EXPECT_EQ(empty.text.str(), before);
+}
+
+TEST(ApplyLosses, LossesBeyondThePeopleEmptyTheClanAndCapThePercentage) {
+    auto state = test::makeState();
+    ClanRecord& a = state->clan(1, 1);
+    a = ClanRecord::fromTemplate();
+    a.setPeople(10);
+    applyLosses(*state, 1, 1, 2000000000);
+    EXPECT_EQ(a.people(), 0);
+    EXPECT_EQ(a.lossPercent(), 100);
+}
+
+TEST(SettlementLookups, TwoSettlementsOnOneField) {
+    auto state = test::makeState(8, 8, 2);
+    addSettlement(*state, 2, 2);
+    addSettlement(*state, 5, 5);
+    addSettlement(*state, 5, 5);
+    EXPECT_EQ(settlementAt(*state, 5, 5), 3);
+    EXPECT_EQ(settlementCovering(*state, 5, 5), 2);
+    EXPECT_EQ(settlementAt(*state, 2, 2), 1);
+    EXPECT_EQ(settlementAt(*state, 3, 3), 0);
+}
+
+TEST(SettlementLookups, CoveringCountsListedFieldsUpToTheExtent) {
+    auto state = test::makeState(8, 8, 2);
+    int s = addSettlement(*state, 3, 3);
+    addField(*state, s, 4, 3);
+    // A field in the list beyond the extent does not count, nor does the map edge.
+    state->settlement(s).fields[3] = formatCoord(6, 6);
+    EXPECT_EQ(settlementCovering(*state, 4, 3), s);
+    EXPECT_TRUE(isSettlementGround(*state, 4, 3));
+    EXPECT_EQ(settlementCovering(*state, 6, 6), 0);
+    EXPECT_FALSE(isSettlementGround(*state, 2, 2));
+    EXPECT_EQ(settlementCovering(*state, 0, 3), 0);
+    EXPECT_EQ(settlementCovering(*state, 3, 9), 0);
+    // settlementAt ignores settlement fields.
+    EXPECT_EQ(settlementAt(*state, 4, 3), 0);
+}
+
+TEST(SiteIsFree, DistanceToOtherSettlementsAndItsFields) {
+    auto state = test::makeState(12, 12, 2);
+    int s = addSettlement(*state, 3, 3);
+    addField(*state, s, 4, 3);
+    struct Case {
+        int x, y, exclude;
+        bool free;
+    } cases[] = {
+        {6, 3, 0, false},  // two fields from the settlement field (4, 3)
+        {7, 3, 0, true},   // three fields away
+        {3, 6, 0, true},   // three rows below the centre
+        {3, 5, 0, false},  // two rows below the centre
+        {6, 5, 0, false},  // diagonal, two in both directions
+        {6, 3, s, true},   // the excluded settlement does not count
+    };
+    for (const Case& c : cases) EXPECT_EQ(siteIsFree(*state, c.x, c.y, c.exclude), c.free) << c.x << "," << c.y;
+    for (char ground : std::string_view("wWcgek")) {
+        state->surface(9, 9) = ground;
+        EXPECT_FALSE(siteIsFree(*state, 9, 9, 0)) << ground;
+    }
+    state->surface(9, 9) = 'q';
+    EXPECT_TRUE(siteIsFree(*state, 9, 9, 0));
+    EXPECT_FALSE(siteIsFree(*state, 13, 9, 0));
+}
+
+TEST(GrowSettlement, TakesTheFirstFreeFieldColumnByColumn) {
+    auto state = test::makeState(8, 8, 2);
+    int s = addSettlement(*state, 4, 4);
+    state->surface(3, 3) = 'w';
+    state->surface(3, 4) = 'k';
+    state->underlay(3, 4) = 'w';  // water under a battle mark
+    growSettlement(*state, s);
+    EXPECT_EQ(state->surface(3, 5), 'd');
+    EXPECT_EQ(state->settlement(s).extent(), 2);
+    EXPECT_EQ(state->settlement(s).fields[1], "-----");  // not listed
+    growSettlement(*state, s);
+    EXPECT_EQ(state->surface(4, 3), 'd');
+    EXPECT_EQ(state->settlement(s).extent(), 3);
+}
+
+TEST(GrowSettlement, KeepsThreeFieldsFromOtherCentresAndStaysOnTheMap) {
+    auto state = test::makeState(5, 5, 2);
+    int s = addSettlement(*state, 1, 1);
+    addSettlement(*state, 5, 3);  // three columns from column 2, four from column 1
+    growSettlement(*state, s);
+    EXPECT_EQ(state->settlement(s).extent(), 2);
+    EXPECT_EQ(state->surface(1, 2), 'd');
+    EXPECT_EQ(state->surface(2, 1), '.');
+    // Nothing left: every field is settlement ground or too near the other centre.
+    growSettlement(*state, s);
+    EXPECT_EQ(state->settlement(s).extent(), 2);
+}
+
+TEST(ShrinkSettlement, ClearsTheFirstFieldAndKeepsExtentAtLeastOne) {
+    auto state = test::makeState(8, 8, 2);
+    int s = addSettlement(*state, 4, 4);
+    addField(*state, s, 5, 4);
+    state->surface(3, 5) = 'h';
+    state->underlay(3, 5) = 'd';  // a sprung trap on a settlement field
+    shrinkSettlement(*state, s);
+    EXPECT_EQ(state->surface(3, 5), '.');
+    EXPECT_EQ(state->underlay(3, 5), '.');
+    EXPECT_EQ(state->surface(5, 4), 'd');
+    EXPECT_EQ(state->settlement(s).extent(), 1);
+    EXPECT_EQ(state->settlement(s).fields[1], formatCoord(5, 4));  // the list is not changed
+    shrinkSettlement(*state, s);
+    EXPECT_EQ(state->surface(5, 4), '.');
+    EXPECT_EQ(state->settlement(s).extent(), 1);
+}
+
+TEST(RemoveSettlement, LaterSettlementsMoveUpWithTheirFields) {
+    auto state = test::makeState(8, 8, 2);
+    int a = addSettlement(*state, 2, 2);
+    addField(*state, a, 3, 2);
+    int b = addSettlement(*state, 6, 6);
+    addField(*state, b, 6, 7);
+    state->settlement(b).setName("Zweitdorf");
+    state->surface(2, 2) = 'k';
+    state->underlay(2, 2) = 'l';
+    removeSettlement(*state, a);
+    EXPECT_EQ(state->settlementCount, 1);
+    EXPECT_EQ(state->underlay(2, 2), '.');
+    EXPECT_EQ(state->surface(2, 2), 'k');
+    EXPECT_EQ(state->surface(3, 2), 'd');  // its fields stay marked
+    EXPECT_EQ(state->settlement(1).name(), "Zweitdorf");
+    EXPECT_EQ(state->settlement(1).fields[1], formatCoord(6, 7));
+    removeSettlement(*state, 1);
+    EXPECT_EQ(state->settlementCount, 0);
+    EXPECT_EQ(state->surface(6, 6), '.');
+}
+
+}  // namespace
+}  // namespace torvinel
