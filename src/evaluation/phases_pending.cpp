@@ -7,7 +7,6 @@ void prepareOrders(EvaluationContext&) {}
 void runActions(EvaluationContext&) {}
 void mergeClans(EvaluationContext&) {}
 void updateClans(EvaluationContext&) {}
-void newRound(EvaluationContext&) {}
 void sightForeignClans(EvaluationContext&) {}
 void computeScores(EvaluationContext&) {}
 void electChief(EvaluationContext&) {}

@@ -24,6 +24,11 @@ void readMoveFile(const DataFolder& folder, std::string_view name, MoveLines& li
     if (count < kMaxMoveLines) lines[count] = kEndMarker;
 }
 
+void removeMoveLine(MoveLines& lines, int index) {
+    for (int i = index; i + 1 < kMaxMoveLines; ++i) lines[i] = lines[i + 1];
+    lines[kMaxMoveLines - 1] = kEndMarker;
+}
+
 void loadOwnMoveFiles(GameState& state, const DataFolder& folder, int roundNumber, int player) {
     MoveLines& own = state.moveLines[0];
     own[0] = own[1] = kEndMarker;

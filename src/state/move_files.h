@@ -24,6 +24,9 @@ bool appendOrderLine(const GameState& state, const DataFolder& folder, NoticeSin
 // empty.
 void readMoveFile(const DataFolder& folder, std::string_view name, MoveLines& lines);
 
+// Removes line index of a table: the lines after it move up and the last becomes "-----".
+void removeMoveLine(MoveLines& lines, int index);
+
 // Client: the player's file of roundNumber into moveLines[0] and the file of the round
 // before into previousMoveLines.
 void loadOwnMoveFiles(GameState& state, const DataFolder& folder, int roundNumber, int player);
