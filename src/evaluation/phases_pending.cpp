@@ -3,7 +3,6 @@
 
 namespace torvinel {
 
-void prepareOrders(EvaluationContext&) {}
 void runActions(EvaluationContext&) {}
 void mergeClans(EvaluationContext&) {}
 void updateClans(EvaluationContext&) {}
