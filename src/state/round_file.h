@@ -25,4 +25,8 @@ bool writeRoundFile(const GameState& state, const DataFolder& folder, NoticeSink
 // is unchanged and the result is false. currentStep is 0 on every return.
 bool readRoundFile(GameState& state, int round, const DataFolder& folder, NoticeSink& notices);
 
+// Resets the state and fills it from lines already opened (cut to 200 characters each);
+// reading from memory needs no file. currentStep is 0 on return.
+bool readRoundFile(GameState& state, LineReader& lines);
+
 }  // namespace torvinel
