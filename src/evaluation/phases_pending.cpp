@@ -12,6 +12,5 @@ void electChief(EvaluationContext&) {}
 void showRanking(EvaluationContext&) {}
 void advanceZat(EvaluationContext&) {}
 void writeResultFiles(EvaluationContext&) {}
-void generateComputerMove(EvaluationContext&, int) {}
 
 }  // namespace torvinel
