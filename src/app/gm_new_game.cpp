@@ -1,15 +1,216 @@
-#include "app/gm_commands.h"
+// torvinel-gm new-game: round 0 of a new game, written into a game folder.
 
+#include <charconv>
+#include <ctime>
+#include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "app/console_sinks.h"
+#include "app/gm_commands.h"
+#include "evaluation/evaluation_context.h"
+#include "evaluation/phases.h"
+#include "setup/new_game.h"
+#include "state/round_file.h"
 
 namespace torvinel::gm {
+namespace {
+namespace fs = std::filesystem;
+
+constexpr int kMinInterval = 2;      // minutes
+constexpr int kMaxInterval = 10080;  // 7 days
+
+struct NewGameOptions {
+    std::string gameDir;
+    std::string name;
+    int players = 0;
+    int width = 0;
+    int height = 0;
+    int interval = 0;
+    std::string start;
+    int victory = 0;
+    std::string seed;  // empty: from the clock
+};
+
+template <typename T>
+std::optional<T> parseWhole(std::string_view text) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+CLI::Validator wholeNumber(int low, int high) {
+    return CLI::Validator(
+        [low, high](std::string& text) -> std::string {
+            auto value = parseWhole<int>(text);
+            if (value && *value >= low && *value <= high) return {};
+            return fmt::format("'{}' is not a whole number from {} to {}", text, low, high);
+        },
+        fmt::format("{}-{}", low, high));
+}
+
+const CLI::Validator kSeed(
+    [](std::string& text) -> std::string {
+        return parseWhole<std::uint32_t>(text) ? "" : fmt::format("'{}' is not a whole number from 0 to 4294967295", text);
+    },
+    "0-4294967295");
+
+const CLI::Validator kGameName(
+    [](std::string& text) -> std::string {
+        std::string cp = toCp1252(text);
+        if (text.empty()) return "the game needs a name";
+        if (toUtf8(cp) != text) return "the name holds characters that game files (Windows-1252) cannot store";
+        if (cp.size() > kNameLength) return fmt::format("the name is longer than {} characters", kNameLength);
+        // The name becomes the game's folder on the server: it must stay inside that folder.
+        if (!isPlainFileName(cp)) return "the name must not be '.' or '..' nor hold / \\ : or control characters";
+        return {};
+    },
+    "");
+
+bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// "dd.mm.yyyy hh:mm" with a real date and time.
+const CLI::Validator kStart(
+    [](std::string& text) -> std::string {
+        auto bad = [&](std::string_view why) {
+            return fmt::format("'{}' {}; write the start as \"dd.mm.yyyy hh:mm\", e.g. \"24.12.2026 19:00\"", text,
+                               why);
+        };
+        const std::string_view layout = "00.00.0000 00:00";
+        if (text.size() != layout.size()) return bad("is not of the form dd.mm.yyyy hh:mm");
+        for (std::size_t i = 0; i < layout.size(); ++i) {
+            bool digit = text[i] >= '0' && text[i] <= '9';
+            if (layout[i] == '0' ? !digit : text[i] != layout[i]) return bad("is not of the form dd.mm.yyyy hh:mm");
+        }
+        auto number = [&](std::size_t at, std::size_t n) { return *parseWhole<int>(std::string_view(text).substr(at, n)); };
+        int day = number(0, 2), month = number(3, 2), year = number(6, 4), hour = number(11, 2), minute = number(14, 2);
+        static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (year < 1 || month < 1 || month > 12) return bad("is no date");
+        int days = kDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
+        if (day < 1 || day > days) return bad("is no date");
+        if (hour > 23 || minute > 59) return bad("is no time of day");
+        return {};
+    },
+    "");
+
+int fail(std::string_view message) {
+    std::cerr << "new-game: " << message << '\n';
+    return 1;
+}
+
+// Files a new game writes into its folder; an existing one means a game is already there.
+std::optional<std::string> existingGameFile(const DataFolder& folder) {
+    std::error_code ec;
+    if (fs::exists(folder.resolve(roundFileName(0)), ec)) return roundFileName(0);
+    for (int p = 0; p <= kMaxPlayers; ++p) {
+        std::string result = fmt::format("res00_{:02d}.dat", p);
+        if (fs::exists(folder.resolve(result), ec)) return result;
+    }
+    return std::nullopt;
+}
+
+int runNewGame(const NewGameOptions& options) {
+    const fs::path dir = options.gameDir;
+    std::error_code ec;
+    const bool existed = fs::exists(dir, ec);
+    if (existed && !fs::is_directory(dir, ec)) return fail(fmt::format("'{}' exists and is not a folder", options.gameDir));
+    DataFolder game(dir);
+    if (existed) {
+        if (auto file = existingGameFile(game))
+            return fail(fmt::format("'{}' already holds {}; a new game is never written over an existing one. "
+                                    "Choose an empty folder.",
+                                    options.gameDir, *file));
+    } else if (!fs::create_directories(dir, ec)) {
+        return fail(fmt::format("cannot create the game folder '{}': {}", options.gameDir, ec.message()));
+    }
+
+    NewGameParams params;
+    params.gameName = toCp1252(options.name);
+    params.playerCount = options.players;
+    params.mapWidth = options.width;
+    params.mapHeight = options.height;
+    params.zatMinutes = options.interval;
+    params.zatText = firstZatText(options.start.substr(0, 10), options.start.substr(11, 5));
+    params.victoryCondition = options.victory;
+    params.seed = options.seed.empty() ? static_cast<std::uint32_t>(std::time(nullptr))
+                                      : *parseWhole<std::uint32_t>(options.seed);
+
+    DataFolder lists(fs::current_path(ec));  // the name lists lie in the working directory
+    Random random(params.seed);
+    auto state = std::make_unique<GameState>();
+    StderrNotices notices;
+    StderrProgress progress;
+    EvaluationContext ctx(*state, game, lists, random, progress, notices);
+    createNewGame(*state, params, ctx.random, ctx.names);
+    computeScores(ctx);
+    if (!writeRoundFile(*state, game, notices)) {
+        if (!existed) fs::remove(dir, ec);  // only the empty folder made above
+        return fail("the round file could not be written; nothing was created");
+    }
+    writeResultFiles(ctx);
+    std::cerr << fmt::format("new-game: '{}' created in '{}': {} players on {} x {} fields, seed {}\n", options.name,
+                             options.gameDir, params.playerCount, params.mapWidth, params.mapHeight, params.seed);
+    return 0;
+}
+
+}  // namespace
 
 void addNewGameCommand(CLI::App& app, int* status) {
+    auto options = std::make_shared<NewGameOptions>();
     auto* cmd = app.add_subcommand("new-game", "Create round 0 of a new game in a game folder.");
-    cmd->callback([status] {
-        std::cerr << "new-game: not available yet\n";
-        *status = 2;
-    });
+    cmd->add_option("game-dir", options->gameDir,
+                    "Folder of the game; created when missing. It must not hold a game already.")
+        ->required();
+    cmd->add_option("--name", options->name, "Name of the game (\"Name der Partie\"), at most 80 characters.")
+        ->required()
+        ->type_name("NAME")
+        ->check(kGameName);
+    cmd->add_option("--players", options->players, "Number of positions, 2 to 12.")
+        ->required()
+        ->type_name("N")
+        ->check(wholeNumber(kMinPlayers, kMaxPlayers));
+    cmd->add_option("--width", options->width,
+                    fmt::format("Columns of the island, {} to {}.", kMinWidth, kMaxWidth))
+        ->required()
+        ->type_name("W")
+        ->check(wholeNumber(kMinWidth, kMaxWidth));
+    cmd->add_option("--height", options->height,
+                    fmt::format("Rows of the island, {} to {}.", kMinHeight, kMaxHeight))
+        ->required()
+        ->type_name("H")
+        ->check(wholeNumber(kMinHeight, kMaxHeight));
+    cmd->add_option("--interval", options->interval,
+                    "Minutes between two evaluations (ZATs), 2 to 10080; the usual choices are 10080 (7 days), "
+                    "5040, 1440, 60, 20, 10, 5 and 2.")
+        ->required()
+        ->type_name("MINUTES")
+        ->check(wholeNumber(kMinInterval, kMaxInterval));
+    cmd->add_option("--start", options->start, "Date and time of the first evaluation, \"dd.mm.yyyy hh:mm\".")
+        ->required()
+        ->type_name("\"dd.mm.yyyy hh:mm\"")
+        ->check(kStart);
+    cmd->add_option("--victory", options->victory,
+                    "Victory points needed to win: 1 very few, 2 few, 3 normal, 4 more, 5 many more, 6 endless.")
+        ->required()
+        ->type_name("V")
+        ->check(wholeNumber(kMinVictoryCondition, kMaxVictoryCondition));
+    cmd->add_option("--seed", options->seed,
+                    "Seed of the island's random numbers; the same seed gives the same game. Default: the clock.")
+        ->type_name("S")
+        ->check(kSeed);
+    cmd->footer(
+        "Writes runde000.dat into the game folder. Name lists (sippenam.txt, sippen01.txt, ...) are read from\n"
+        "the working directory; clans are called \"Dummy\" without them. Messages go to stderr; the exit status\n"
+        "is 0 on success.\n\n"
+        "Example:\n"
+        "  torvinel-gm new-game Games/Nebelsee --name Nebelsee --players 8 --width 52 --height 40 \\\n"
+        "      --interval 1440 --start \"24.12.2026 19:00\" --victory 3");
+    cmd->callback([options, status] { *status = runNewGame(*options); });
 }
 
 }  // namespace torvinel::gm
