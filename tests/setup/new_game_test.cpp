@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "evaluation/codewords.h"
+#include "state/round_file.h"
+#include "state/sinks.h"
 #include "support/test_support.h"
 
 namespace torvinel {
@@ -193,6 +195,28 @@ TEST(NewGame, TheSameSeedGivesTheSameGameAndAnotherSeedAnotherIsland) {
     NewGame c(params(6, 40, 30, 2025));
     EXPECT_EQ(snapshot(*a.state), snapshot(*b.state));
     EXPECT_NE(snapshot(*a.state), snapshot(*c.state));
+}
+
+TEST(NewGame, RoundZeroReadsBackAsWritten) {
+    NewGame game(params(12, 26, 20, 31));
+    DataFolder folder(game.dir.path());
+    RecordingNotices notices;
+    ASSERT_TRUE(writeRoundFile(*game.state, folder, notices));
+    auto back = std::make_unique<GameState>();
+    ASSERT_TRUE(readRoundFile(*back, 0, folder, notices));
+    EXPECT_TRUE(notices.entries.empty());
+    EXPECT_EQ(snapshot(*back), snapshot(*game.state));
+    for (int p = 1; p <= 12; ++p) {
+        const PlayerState& a = game.state->player(p);
+        const PlayerState& b = back->player(p);
+        EXPECT_EQ(b.knownMagic, a.knownMagic);
+        EXPECT_EQ(b.allies, a.allies);
+        EXPECT_EQ(b.victoryCondition, a.victoryCondition);
+        ASSERT_EQ(b.messages.count, 3);
+        for (int i = 1; i <= 3; ++i) EXPECT_EQ(b.messages.entries[i], a.messages.entries[i]);
+    }
+    EXPECT_EQ(back->zatText, game.state->zatText);
+    EXPECT_EQ(back->wind, "nord");
 }
 
 TEST(NewGame, ValuesOutsideTheRangesAreLimited) {
