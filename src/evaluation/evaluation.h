@@ -7,8 +7,9 @@
 
 namespace torvinel {
 
-// Runs every phase in order. False when the round file could not be loaded (nothing is
-// written then) or the new round file could not be saved.
+// Runs every phase in order on the round ctx.state.round names. The caller seeds ctx.random
+// (from the clock, or with a fixed seed to repeat a run). False when the round file could
+// not be loaded (nothing is written then) or the new round file could not be saved.
 bool runEvaluation(EvaluationContext& ctx);
 
 // The driver's own phases.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "evaluation/phases.h"
+#include "state/move_files.h"
+#include "state/round_file.h"
 #include "support/test_support.h"
 
 namespace torvinel {
@@ -188,6 +190,81 @@ TEST_F(Evaluation, NewRoundRaisesTheRoundAndCapsGrowthRates) {
     EXPECT_EQ(state->player(1).growthRate, 12);
     EXPECT_EQ(state->player(2).growthRate, 12);
     EXPECT_EQ(state->player(3).growthRate, 8);
+}
+
+TEST_F(Evaluation, RunsEveryPhaseInOrderAndWritesTheNextRound) {
+    state->round = 3;
+    state->player(1).clanCount = 1;
+    state->clan(1, 1) = ClanRecord::fromTemplate();
+    state->clan(1, 1).setPosition("ab002");
+    ASSERT_TRUE(writeRoundFile(*state, game, notices));
+    dir.write(moveFileName(3, 1), "Tweet:Bert:Hallo\r\nab002,alle,o\r\n");
+    dir.write(moveFileName(3, 2), "");
+    dir.write(moveFileName(3, 3), "");
+    auto loaded = test::makeState();
+    loaded->round = 3;
+    EvaluationContext run(*loaded, game, game, random, progress, notices);
+    ASSERT_TRUE(runEvaluation(run));
+
+    std::vector<std::string> expected = {
+        "Auswertung : Spielstand laden", "Auswertung : Züge laden", "Auswertung : Auswertung initialisieren",
+        "Auswertung : Tweets kopieren", "Auswertung : Verbündete editieren", "Auswertung : Züge aufbereiten",
+        "Auswertung : Aktionen ausführen", "Auswertung : Sippen zusammenfassen", "Auswertung : Sippen aktualisieren",
+        "Auswertung : Runde erhöhen", "Auswertung : Sippen zusammenfassen", "Auswertung : Sippen aktualisieren",
+        "Auswertung : Fremde Sippen sichten", "Auswertung : Punktzahl berechnen", "Auswertung : Inselhäuptling",
+        "Auswertung : Rangliste zeigen", "Auswertung : ZAT erhöhen", "Auswertung : Spielstand speichern",
+        "Auswertung : Auswertung der Spieler erstellen", "Auswertung : beendet"};
+    for (auto& text : expected) text = toCp1252(text);
+    EXPECT_EQ(progress.texts, expected);
+    EXPECT_GE(progress.pausedMs, 20 * 1500 + 3 * 1000);
+    EXPECT_TRUE(notices.entries.empty());
+
+    auto next = test::makeState();
+    ASSERT_TRUE(readRoundFile(*next, 4, game, notices));
+    EXPECT_EQ(next->player(2).messages.entries[4], "    Hallo");
+    EXPECT_EQ(next->player(1).tweetCounter, 1);
+}
+
+TEST_F(Evaluation, ARoundThatDoesNotLoadIsNotEvaluated) {
+    // Nothing is written from a state that did not load: no generated orders, no new round.
+    state->round = 2;
+    ASSERT_FALSE(runEvaluation(ctx));
+    EXPECT_EQ(progress.texts.size(), 1u);
+    ASSERT_EQ(notices.entries.size(), 1u);
+    EXPECT_EQ(notices.entries[0].text, "Resultfile runde002.dat kann nicht geoeffnet werden !");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(Evaluation, ARoundThatCannotBeSavedFails) {
+    state->round = 3;
+    ASSERT_TRUE(writeRoundFile(*state, game, notices));
+    std::filesystem::create_directory(dir / roundFileName(4));  // in the way of the new file
+    EXPECT_FALSE(runEvaluation(ctx));
+    EXPECT_EQ(progress.texts.back(), "Auswertung : Spielstand speichern");
+    EXPECT_EQ(notices.entries.size(), 1u);
+}
+
+TEST_F(Evaluation, MoveLoadingReloadsTheRoundOnlyAfterGeneratingOrders) {
+    state->round = 2;
+    ASSERT_TRUE(writeRoundFile(*state, game, notices));
+    dir.write(moveFileName(2, 1), "aa001,alle,n\r\n");
+    dir.write(moveFileName(2, 2), "ab001,alle,s\r\n");
+    dir.write(moveFileName(2, 3), "ac001,alle,o\r\n");
+    // The game master sent no file: nothing is generated for him and the state stays.
+    state->player(1).wood = 77;
+    loadAllMoveFiles(ctx);
+    EXPECT_EQ(state->player(1).wood, 77);
+    EXPECT_EQ(state->moveLines[0][0], "-----");
+    EXPECT_EQ(state->moveLines[0][1], "-----");
+    EXPECT_EQ(state->moveLines[3][0], "ac001,alle,o");
+    EXPECT_EQ(progress.pausedMs, 1000);
+
+    // A player without a file gets generated orders, after which the round is read again.
+    std::filesystem::remove(dir / moveFileName(2, 2));
+    loadAllMoveFiles(ctx);
+    EXPECT_EQ(state->player(1).wood, 0);
+    EXPECT_EQ(state->moveLines[1][0], "aa001,alle,n");
+    EXPECT_EQ(state->moveLines[3][0], "ac001,alle,o");
 }
 
 }  // namespace
