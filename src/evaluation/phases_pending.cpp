@@ -3,7 +3,6 @@
 
 namespace torvinel {
 
-void runActions(EvaluationContext&) {}
 void mergeClans(EvaluationContext&) {}
 void updateClans(EvaluationContext&) {}
 void sightForeignClans(EvaluationContext&) {}

@@ -1,0 +1,46 @@
+#include "evaluation/action_log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include <fmt/printf.h>
+
+namespace torvinel {
+namespace {
+
+// The leading part of both record kinds. snprintf counts bytes, so a Windows-1252 name is
+// padded exactly to its width.
+std::string recordHead(int player, int clan, const ClanRecord& record) {
+    char buf[64];
+    const std::string name(record.name());
+    const std::string position(record.position());
+    int n = std::snprintf(buf, sizeof buf, "%2d %3d %-20s %3s : ", player, clan, name.c_str(), position.c_str());
+    return std::string(buf, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf) - 1)));
+}
+
+}  // namespace
+
+std::string ActionLog::fileName(int producedRound) { return fmt::sprintf("aktio%03d.dat", producedRound); }
+
+void ActionLog::stepHeader(int step) {
+    writer_.line("---------------");
+    writer_.linef(" Schritt Nr.%d", step);
+    writer_.line("---------------");
+}
+
+void ActionLog::magicRecord(int player, int clan, const ClanRecord& record, std::string_view word, int spell,
+                            std::string_view target) {
+    writer_.line(recordHead(player, clan, record) + fmt::sprintf("%s:%d:%s", word, spell, target));
+}
+
+void ActionLog::beginAction(int player, int clan, const ClanRecord& record, std::string_view word) {
+    pending_ = recordHead(player, clan, record);
+    pending_.append(word);
+}
+
+void ActionLog::endAction() {
+    writer_.line(pending_);
+    pending_.clear();
+}
+
+}  // namespace torvinel
