@@ -111,7 +111,9 @@ TEST_F(GmEvaluate, WritesTheNextRoundWithTweetsAlliesAndTheStartDone) {
     EXPECT_EQ(state->surface(4, 4), 'q');
     EXPECT_EQ(state->underlay(4, 4), '.');
     EXPECT_EQ(state->underlay(5, 5), '.');
-    EXPECT_EQ(state->clan(1, 1).stepsLeft(), 24);
+    // The order "ab002,alle,O" took one of the 24 steps.
+    EXPECT_EQ(state->clan(1, 1).stepsLeft(), 23);
+    EXPECT_EQ(state->clan(1, 1).position(), "ac002");
     EXPECT_EQ(state->clan(1, 1).cameFrom(1), "ab002");
     // The old round stays as it was.
     auto old = std::make_unique<GameState>();
