@@ -1,5 +1,6 @@
 // Any bytes as a player's move file: reading it and the phases that work on its lines
-// (tweets, alliances) must neither crash nor leave the line table without its limits.
+// (tweets, alliances, order preparation, the 24 steps) must neither crash nor leave the
+// line table, the clans or the map without their limits.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "evaluation/evaluation.h"
+#include "evaluation/phases.h"
 #include "state/move_files.h"
 
 namespace {
@@ -33,6 +35,41 @@ struct Fixture {
     ~Fixture() {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
+    }
+
+    // Clans on the fields the seeds name, and ground of every kind around them, afresh for
+    // every input since the steps change both.
+    void setUpRound() {
+        GameState& s = *state;
+        const char* grounds = ".wbmf+ldxhk";
+        for (int y = 1; y <= 5; ++y)
+            for (int x = 1; x <= 5; ++x) {
+                s.surface(x, y) = grounds[(x * 3 + y * 7) % 11];
+                s.underlay(x, y) = ".fv.w"[(x + 2 * y) % 5];
+                s.fertility(x, y) = static_cast<char>('0' + (x * y) % 6);
+                s.magic(x, y) = '5';
+            }
+        s.settlementCount = 1;
+        SettlementRecord& village = s.settlement(1);
+        village = SettlementRecord::fromTemplate();
+        village.setPosition("ac003");
+        village.setOwner(2);
+        village.setExtent(2);
+        village.fields[1] = "ad003";
+        for (int p = 1; p <= s.playerCount; ++p) {
+            PlayerState& pl = s.player(p);
+            pl.clanCount = 0;
+            for (const char* field : {"aa001", "ab002", "ac003", "ae005"}) {
+                ClanRecord& clan = pl.clans[++pl.clanCount];
+                clan = ClanRecord::fromTemplate();
+                clan.setPosition(field);
+                clan.setPeople(150 * pl.clanCount + 7 * p);
+                clan.setJohoos(40 * pl.clanCount);
+                clan.setMagicEnergy(9 * pl.clanCount);
+                clan.setElfStones(pl.clanCount);
+                clan.setStepsLeft(24);
+            }
+        }
     }
 
     std::filesystem::path dir;
@@ -70,11 +107,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EvaluationContext ctx(state, *f.folder, *f.folder, f.random, f.progress, f.notices);
     copyTweets(ctx);
     editAllies(ctx);
+    f.setUpRound();
+    prepareOrders(ctx);
+    runActions(ctx);
 
     for (int p = 0; p <= state.playerCount; ++p)
         for (const auto& line : state.moveLines[p])
             if (line.size() > kMoveLineLength) __builtin_trap();
-    for (int p = 1; p <= state.playerCount; ++p)
-        if (state.player(p).allies.size() > kMaxPlayers || state.player(p).tweetCounter > 1) __builtin_trap();
+    for (int p = 1; p <= state.playerCount; ++p) {
+        const PlayerState& pl = state.player(p);
+        if (pl.allies.size() > kMaxPlayers || pl.tweetCounter > 1) __builtin_trap();
+        if (pl.clanCount > kMaxClans) __builtin_trap();
+        for (int c = 1; c <= pl.clanCount; ++c)
+            if (!state.onMap(parseCoord(pl.clans[c].position())) || pl.clans[c].text.size() != ClanRecord::kLength)
+                __builtin_trap();
+    }
     return 0;
 }
