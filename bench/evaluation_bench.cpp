@@ -1,0 +1,146 @@
+// The evaluation of a full game: 130 x 100 fields, 12 realms of 200 clans each, every clan
+// with a command line of 140 characters. Measures order preparation and the 24 steps, each
+// alone and together, and the whole evaluation from the files.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "evaluation/evaluation.h"
+#include "evaluation/phases.h"
+#include "setup/new_game.h"
+#include "state/move_files.h"
+#include "state/round_file.h"
+
+namespace torvinel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BenchFolder {
+public:
+    BenchFolder() {
+        std::random_device rd;
+        path_ = fs::temp_directory_path() / ("torvinel-bench-" + std::to_string(rd()));
+        fs::create_directories(path_);
+    }
+    ~BenchFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// A program of random steps with a few commands between them, filling the line.
+std::string fullProgram(Random& random) {
+    static const char* const kTokens[] = {"n", "s", "o", "w", "n", "s", "o", "w", "p", "bef:a", "acker:60", "baue"};
+    std::string program;
+    for (;;) {
+        std::string token = kTokens[random.upTo(11)];
+        if (11 + program.size() + token.size() + 1 > kMoveLineLength) break;
+        program += token + ",";
+    }
+    program.pop_back();
+    return program;
+}
+
+// Round 0 of a generated game whose realms have 200 clans each, on random dry fields, and a
+// full command line for every clan; the evaluation start already done.
+struct FullGame {
+    FullGame() : game(folder.path()), names(game, random) {
+        NewGameParams params;
+        params.gameName = "Bench";
+        params.playerCount = 12;
+        params.mapWidth = 130;
+        params.mapHeight = 100;
+        params.zatMinutes = 1440;
+        params.zatText = "24.12.2026 19:00:00";
+        params.seed = 7;
+        createNewGame(*state, params, random, names);
+        for (int p = 1; p <= state->playerCount; ++p) {
+            PlayerState& player = state->player(p);
+            while (player.clanCount < kMaxClans) {
+                FieldXY f = random.field(state->mapWidth, state->mapHeight);
+                if (state->surface[f] == 'w') continue;
+                ClanRecord& c = player.clans[++player.clanCount];
+                c = ClanRecord::fromTemplate();
+                c.setPosition(formatCoord(f));
+                c.setPeople(300 + random.upTo(699));
+                c.setName("Bench");
+            }
+            std::string moves;
+            for (int c = 1; c <= kMaxClans; ++c) {
+                std::string line = std::string(player.clans[c].position()) + ",alle," + fullProgram(random);
+                state->moveLines[p][c - 1] = line;
+                moves += line + "\r\n";
+            }
+            game.writeFile(moveFileName(0, p), moves);
+        }
+        writeRoundFile(*state, game, notices);
+        initEvaluation(*state);
+    }
+
+    BenchFolder folder;
+    DataFolder game;
+    Random random{7};
+    NameLists names;
+    RecordingNotices notices;
+    RecordingProgress progress;
+    std::unique_ptr<GameState> state = std::make_unique<GameState>();
+};
+
+FullGame& fullGame() {
+    static FullGame g;
+    return g;
+}
+
+// Runs phases on a fresh copy of the prepared game in every iteration.
+template <typename Phases>
+void onCopies(benchmark::State& run, Phases phases) {
+    FullGame& g = fullGame();
+    auto work = std::make_unique<GameState>();
+    for (auto _ : run) {
+        run.PauseTiming();
+        *work = *g.state;
+        Random random(7);
+        EvaluationContext ctx(*work, g.game, g.game, random, g.progress, g.notices);
+        run.ResumeTiming();
+        phases(ctx);
+    }
+    run.counters["lines"] = 12.0 * kMaxClans;
+}
+
+void BM_PrepareOrders(benchmark::State& run) {
+    onCopies(run, [](EvaluationContext& ctx) { prepareOrders(ctx); });
+}
+BENCHMARK(BM_PrepareOrders)->Unit(benchmark::kMillisecond);
+
+void BM_PrepareOrdersAndRunActions(benchmark::State& run) {
+    onCopies(run, [](EvaluationContext& ctx) {
+        prepareOrders(ctx);
+        runActions(ctx);
+    });
+}
+BENCHMARK(BM_PrepareOrdersAndRunActions)->Unit(benchmark::kMillisecond);
+
+// Every phase from reading round 0 and the twelve move files to writing round 1.
+void BM_WholeEvaluation(benchmark::State& run) {
+    FullGame& g = fullGame();
+    auto work = std::make_unique<GameState>();
+    for (auto _ : run) {
+        work->round = 0;
+        Random random(7);
+        EvaluationContext ctx(*work, g.game, g.game, random, g.progress, g.notices);
+        benchmark::DoNotOptimize(runEvaluation(ctx));
+    }
+}
+BENCHMARK(BM_WholeEvaluation)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace torvinel
