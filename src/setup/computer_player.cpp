@@ -58,7 +58,8 @@ public:
     ComputerPlayer(EvaluationContext& ctx, int player, int maxRedraws)
         : ctx_(ctx), state_(ctx.state), player_(player), maxRedraws_(std::max(maxRedraws, 1)),
           clanCount_(std::clamp(ctx.state.player(player).clanCount, 0, kMaxClans)),
-          people_(clanCount_ + 1, 0), where_(clanCount_ + 1), siteFree_(kMaxWidth + 1, std::vector<signed char>(kMaxHeight + 1, -1)) {
+          people_(clanCount_ + 1, 0), where_(clanCount_ + 1) {
+        siteFree_.fill(-1);
         for (int c = 1; c <= clanCount_; ++c) {
             const ClanRecord& clan = state_.clan(player_, c);
             where_[c] = parseCoord(clan.position());
@@ -97,7 +98,7 @@ private:
     // while orders are written, and the founding search asks for the same fields many times.
     bool siteFree(int x, int y) {
         if (!state_.onMap(x, y)) return false;
-        signed char& known = siteFree_[x][y];
+        signed char& known = siteFree_(x, y);
         if (known < 0) known = siteIsFree(state_, x, y, 0) ? 1 : 0;
         return known == 1;
     }
@@ -404,9 +405,9 @@ private:
     const int player_;
     const int maxRedraws_;
     const int clanCount_;
-    std::vector<int> people_;             // free people per clan, 1..clanCount
-    std::vector<FieldXY> where_;          // the clans' fields
-    std::vector<std::vector<signed char>> siteFree_;  // -1 not asked yet, else siteIsFree
+    std::vector<int> people_;      // free people per clan, 1..clanCount
+    std::vector<FieldXY> where_;   // the clans' fields
+    Grid<signed char> siteFree_;   // siteIsFree per field: -1 not asked yet, else 0 or 1
 };
 
 }  // namespace
