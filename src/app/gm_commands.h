@@ -2,6 +2,9 @@
 // The subcommands of torvinel-gm. Each adds itself to the application and runs when chosen;
 // the run functions return the process exit status.
 
+#include <filesystem>
+#include <optional>
+
 #include <CLI/CLI.hpp>
 
 namespace torvinel::gm {
@@ -9,5 +12,10 @@ namespace torvinel::gm {
 // The status of the chosen subcommand is stored into *status when it has run.
 void addEvaluateCommand(CLI::App& app, int* status);
 void addNewGameCommand(CLI::App& app, int* status);
+void addSummaryCommand(CLI::App& app, int* status);
+
+// The highest round N of a file "runde%03d.dat" (in any letter case) in the folder; none
+// if there is none.
+std::optional<int> highestRound(const std::filesystem::path& dir);
 
 }  // namespace torvinel::gm

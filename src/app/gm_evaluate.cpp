@@ -53,6 +53,8 @@ std::optional<int> roundOfFileName(const std::string& name) {
     return leadingInt(digits);
 }
 
+}  // namespace
+
 std::optional<int> highestRound(const fs::path& dir) {
     std::optional<int> highest;
     std::error_code ec;
@@ -62,6 +64,8 @@ std::optional<int> highestRound(const fs::path& dir) {
     }
     return highest;
 }
+
+namespace {
 
 int evaluate(const EvaluateOptions& options) {
     fs::path dir = options.gameDir;

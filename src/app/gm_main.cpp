@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     int status = 0;
     torvinel::gm::addNewGameCommand(app, &status);
     torvinel::gm::addEvaluateCommand(app, &status);
+    torvinel::gm::addSummaryCommand(app, &status);
     CLI11_PARSE(app, argc, argv);
     return status;
 }

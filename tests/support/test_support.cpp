@@ -1,5 +1,9 @@
 #include "support/test_support.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -44,6 +48,32 @@ void writeFile(const fs::path& file, std::string_view content) {
 }
 
 fs::path fixture(std::string_view relative) { return fs::path(TORVINEL_FIXTURES) / std::string(relative); }
+
+GmRun runGm(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& logs) {
+    const fs::path outFile = logs / "gm-stdout.txt", errFile = logs / "gm-stderr.txt";
+    std::string program = TORVINEL_GM;
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv{program.data()};
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err < 0 || out < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+        dup2(err, 2);
+        dup2(out, 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    GmRun run;
+    int wstatus = 0;
+    if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+    run.out = readFile(outFile);
+    run.err = readFile(errFile);
+    return run;
+}
 
 std::unique_ptr<GameState> makeState(int width, int height, int players) {
     auto state = std::make_unique<GameState>();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/game_state.h"
 
@@ -33,6 +34,17 @@ std::string readFile(const std::filesystem::path& file);
 void writeFile(const std::filesystem::path& file, std::string_view content);
 // The path of a file under tests/fixtures.
 std::filesystem::path fixture(std::string_view relative);
+
+// What a run of the built torvinel-gm left behind.
+struct GmRun {
+    int status = -1;  // exit status, or -1 when the program did not exit normally
+    std::string out;  // what it wrote to stdout
+    std::string err;  // and to stderr
+};
+// Runs torvinel-gm with the arguments in the working directory cwd; its output passes through
+// files of the folder logs.
+GmRun runGm(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+            const std::filesystem::path& logs);
 
 // An empty state (as after reading nothing) with a map of width × height and players.
 std::unique_ptr<GameState> makeState(int width = 5, int height = 5, int players = 2);
