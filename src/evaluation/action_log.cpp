@@ -1,21 +1,14 @@
 #include "evaluation/action_log.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include <fmt/printf.h>
 
 namespace torvinel {
 namespace {
 
-// The leading part of both record kinds. snprintf counts bytes, so a Windows-1252 name is
-// padded exactly to its width.
+// The leading part of both record kinds, padded in bytes so a Windows-1252 name keeps its width.
 std::string recordHead(int player, int clan, const ClanRecord& record) {
-    char buf[64];
-    const std::string name(record.name());
-    const std::string position(record.position());
-    int n = std::snprintf(buf, sizeof buf, "%2d %3d %-20s %3s : ", player, clan, name.c_str(), position.c_str());
-    return std::string(buf, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf) - 1)));
+    return cformat("%2d %3d %-20s %3s : ", player, clan, std::string(record.name()).c_str(),
+                   std::string(record.position()).c_str());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 
 namespace torvinel {
 namespace {
@@ -72,6 +74,19 @@ std::string toUtf8(std::string_view cp1252) {
         auto b = static_cast<unsigned char>(ch);
         appendUtf8(out, b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char32_t{b});
     }
+    return out;
+}
+
+std::string cformat(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int n = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
+    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, again);
+    va_end(again);
     return out;
 }
 

@@ -26,6 +26,11 @@ inline std::string operator""_cp(const char* utf8, std::size_t n) { return toCp1
 // range saturate instead of overflowing.
 int leadingInt(std::string_view text);
 
+// printf into a std::string. Use it for formats that pad text to a width ("%-20s"): it
+// counts bytes, as the fixed-width Windows-1252 layouts need, while fmt counts a byte pair
+// that happens to be valid UTF-8 as one character.
+std::string cformat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // ASCII lower case; bytes above 127 (umlauts) stay as they are.
 std::string toLowerAscii(std::string_view text);
 bool equalsIgnoreCaseAscii(std::string_view a, std::string_view b);

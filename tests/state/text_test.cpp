@@ -42,6 +42,13 @@ TEST(LeadingInt, ReadsLikeTheFilesExpect) {
         EXPECT_EQ(leadingInt(text), value) << '"' << text << '"';
 }
 
+TEST(Cformat, PadsWindows1252TextByBytes) {
+    // "\xC3\xA4" is two characters in Windows-1252 even though it reads as one in UTF-8.
+    EXPECT_EQ(cformat("[%-6s]", "\xC3\xA4" "bc"), "[\xC3\xA4" "bc  ]");
+    EXPECT_EQ(cformat("%2d %3s", 7, "ab012"), " 7 ab012");
+    EXPECT_EQ(cformat("%s", ""), "");
+}
+
 TEST(FixedText, CutsPadsAndPutsWithinItsCapacity) {
     FixedText<5> t("abcdefgh");
     EXPECT_EQ(t.view(), "abcde");
