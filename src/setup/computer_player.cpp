@@ -10,13 +10,10 @@
 #include "evaluation/evaluation_helpers.h"
 #include "evaluation/path_finding.h"
 #include "state/move_files.h"
+#include "state/version.h"
 
 namespace torvinel {
 namespace {
-
-// The version the generated file names in its second header line.
-constexpr const char* kVersion = "6.22";
-constexpr const char* kRevision = "5";
 
 // Clans sent to a Johoo herd or a mine must be closer than this (|dx| + |dy|).
 constexpr int kSendDistance = 6;
@@ -70,7 +67,7 @@ public:
 
     void run() {
         write("<----autogenerierter Zug---->");
-        write(fmt::sprintf("<----Programmversion %s Rev.%s---->", kVersion, kRevision));
+        write(fmt::sprintf("<----Programmversion %s Rev.%s---->", kProgramVersion, kProgramRevision));
         foundSettlements();
         catchJohoos();
         collectStone();

@@ -6,12 +6,12 @@
 
 #include <fmt/printf.h>
 
+#include "state/version.h"
+
 namespace torvinel {
 namespace {
 
 constexpr std::size_t kMaxLineLength = 200;
-constexpr std::string_view kProgramVersion = "6.22";
-constexpr std::string_view kRevision = "5";
 // Step sections are titled "Zwischenschritte Sippen %d" without a colon.
 constexpr std::string_view kStepTitle = "Zwischenschritte Sippen";
 // Clan lines of older files may lack the loss and reserved fields at the end.
@@ -103,7 +103,7 @@ public:
     std::string_view write() {
         out_.reserve(estimatedSize());
         out_.line("Programmversion :");
-        out_.linef("%s Rev.%s", kProgramVersion, kRevision);
+        out_.linef("%s Rev.%s", kProgramVersion, kProgramRevision);
         out_.line("Name der Partie :");
         out_.line(s_.gameName);
         out_.line("Zahl der Spieler :");

@@ -1,7 +1,4 @@
 // torvinel-gm evaluate, run as the game master runs it: a separate process on a game folder.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
@@ -12,39 +9,14 @@
 #include "state/round_file.h"
 #include "support/test_support.h"
 
-extern char** environ;
-
 namespace torvinel {
 namespace {
 namespace fs = std::filesystem;
 
-struct GmRun {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs torvinel-gm with the arguments; its output is caught in files of the given folder.
-GmRun runGm(const test::ScratchDir& outputDir, std::vector<std::string> args) {
-    args.insert(args.begin(), TORVINEL_GM);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::string outPath = (outputDir / "stdout").string(), errPath = (outputDir / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    GmRun run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = outputDir.read("stdout");
-    run.err = outputDir.read("stderr");
-    return run;
+// Runs torvinel-gm with the arguments; its output is caught in files of the given folder,
+// which is also its working directory.
+test::GmRun runGm(const test::ScratchDir& outputDir, const std::vector<std::string>& args) {
+    return test::runGm(args, outputDir.path(), outputDir.path());
 }
 
 std::map<std::string, std::string> folderContents(const fs::path& dir) {
@@ -86,7 +58,7 @@ struct GmEvaluate : ::testing::Test {
 };
 
 TEST_F(GmEvaluate, WritesTheNextRoundWithTweetsAlliesAndTheStartDone) {
-    GmRun run = runGm(output, {"evaluate", dir.path().string(), "--seed", "5"});
+    test::GmRun run = runGm(output, {"evaluate", dir.path().string(), "--seed", "5"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, (dir / "runde001.dat").string() + "\n");
     EXPECT_NE(run.err.find("Auswertung : Verbündete editieren"), std::string::npos) << run.err;  // UTF-8
@@ -124,14 +96,14 @@ TEST_F(GmEvaluate, WritesTheNextRoundWithTweetsAlliesAndTheStartDone) {
 TEST_F(GmEvaluate, TheDefaultRoundIsTheHighestRoundFileInAnyCase) {
     fs::rename(dir / "runde000.dat", dir / "RUNDE004.DAT");
     dir.write("runde3.dat", "not a round file name");
-    GmRun run = runGm(output, {"evaluate", dir.path().string(), "--seed", "1"});
+    test::GmRun run = runGm(output, {"evaluate", dir.path().string(), "--seed", "1"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::exists(dir / "runde005.dat"));
 }
 
 TEST_F(GmEvaluate, AMissingRoundFileChangesNothing) {
     auto before = folderContents(dir.path());
-    GmRun run = runGm(output, {"evaluate", dir.path().string(), "--round", "7"});
+    test::GmRun run = runGm(output, {"evaluate", dir.path().string(), "--round", "7"});
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.err.find("Resultfile runde007.dat kann nicht geoeffnet werden !"), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty());
@@ -139,12 +111,12 @@ TEST_F(GmEvaluate, AMissingRoundFileChangesNothing) {
 }
 
 TEST_F(GmEvaluate, AMissingOrEmptyGameFolderIsRefused) {
-    GmRun missing = runGm(output, {"evaluate", (dir / "nowhere").string()});
+    test::GmRun missing = runGm(output, {"evaluate", (dir / "nowhere").string()});
     EXPECT_NE(missing.status, 0);
     EXPECT_NE(missing.err.find("does not exist"), std::string::npos) << missing.err;
 
     test::ScratchDir empty;
-    GmRun none = runGm(output, {"evaluate", empty.path().string()});
+    test::GmRun none = runGm(output, {"evaluate", empty.path().string()});
     EXPECT_NE(none.status, 0);
     EXPECT_NE(none.err.find("no round file"), std::string::npos) << none.err;
     EXPECT_TRUE(fs::is_empty(empty.path()));
@@ -156,16 +128,31 @@ TEST_F(GmEvaluate, AFolderThatCannotBeWrittenChangesNothing) {
     auto before = folderContents(dir.path());
     fs::permissions(dir.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    GmRun run = runGm(output, {"evaluate", dir.path().string()});
+    test::GmRun run = runGm(output, {"evaluate", dir.path().string()});
     fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
     EXPECT_EQ(folderContents(dir.path()), before);
 }
 
+TEST_F(GmEvaluate, ADiskThatFillsUpWhileSavingKeepsTheOldRoundAndFails) {
+    const std::string before = dir.read(roundFileName(0));
+    test::GmRun run;
+    {
+        // Room for the progress texts and the small action log, not for the new round file.
+        test::FileSizeLimit diskFull(3000);
+        run = runGm(output, {"evaluate", dir.path().string(), "--seed", "1"});
+    }
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("Resultfile runde001.dat kann nicht geoeffnet werden !"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("was not evaluated"), std::string::npos) << run.err;
+    EXPECT_EQ(dir.read(roundFileName(0)), before);
+    EXPECT_FALSE(fs::exists(dir / roundFileName(1)));
+}
+
 TEST(GmEvaluateHelp, TellsWhatItReadsWritesAndReturns) {
     test::ScratchDir output;
-    GmRun run = runGm(output, {"evaluate", "--help"});
+    test::GmRun run = runGm(output, {"evaluate", "--help"});
     EXPECT_EQ(run.status, 0);
     for (std::string_view word : {"runde###.dat", "zugNN_PP.txt", "--round", "--seed", "--pace", "Exit status"})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;

@@ -1,9 +1,5 @@
 // Runs the built torvinel-gm new-game as a game master would.
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,41 +11,6 @@
 namespace torvinel {
 namespace {
 namespace fs = std::filesystem;
-
-struct ProgramRun {
-    int status = -1;  // exit status, or -1 when the program did not exit normally
-    std::string out;  // what it wrote to stdout
-    std::string err;  // and to stderr
-};
-
-// Runs torvinel-gm with args in the working directory cwd; its output passes through files
-// of the folder logs.
-ProgramRun runGm(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& logs) {
-    const fs::path outFile = logs / "stdout.txt", errFile = logs / "stderr.txt";
-    std::vector<char*> argv;
-    std::string program = TORVINEL_GM;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = fork();
-    if (pid == 0) {
-        int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err < 0 || out < 0 || chdir(cwd.c_str()) != 0) _exit(126);
-        dup2(err, 2);
-        dup2(out, 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    ProgramRun run;
-    int wstatus = 0;
-    if (pid > 0 && waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
-    run.out = test::readFile(outFile);
-    run.err = test::readFile(errFile);
-    return run;
-}
 
 class GmNewGame : public ::testing::Test {
 protected:
@@ -69,7 +30,7 @@ protected:
         }
         return args;
     }
-    ProgramRun run(const std::vector<std::string>& args) { return runGm(args, work.path(), logs.path()); }
+    test::GmRun run(const std::vector<std::string>& args) { return test::runGm(args, work.path(), logs.path()); }
 
     test::ScratchDir work;  // working directory: name lists and game folders
     test::ScratchDir logs;
@@ -77,9 +38,9 @@ protected:
 
 TEST_F(GmNewGame, TheSameSeedGivesByteIdenticalRoundFiles) {
     work.write("sippenam.txt", "3\r\nFelsenvolk\r\nSturmkinder\r\nNebelweber\r\n");
-    ProgramRun first = run(argsFor("eins"));
+    test::GmRun first = run(argsFor("eins"));
     ASSERT_EQ(first.status, 0) << first.err;
-    ProgramRun second = run(argsFor("Spiele/zwei"));  // parent folders are created too
+    test::GmRun second = run(argsFor("Spiele/zwei"));  // parent folders are created too
     ASSERT_EQ(second.status, 0) << second.err;
 
     std::string a = work.read("eins/runde000.dat");
@@ -92,13 +53,13 @@ TEST_F(GmNewGame, TheSameSeedGivesByteIdenticalRoundFiles) {
 }
 
 TEST_F(GmNewGame, GameTextIsStoredInWindows1252) {
-    ProgramRun r = run(argsFor("g", "--name", "Grünwald"));
+    test::GmRun r = run(argsFor("g", "--name", "Grünwald"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(work.read("g/runde000.dat").find("Name der Partie :\r\nGr\xFCnwald\r\n"), std::string::npos);
 }
 
 TEST_F(GmNewGame, WithoutASeedTheClockSeedsTheGame) {
-    ProgramRun r = run(argsFor("g", "--seed", "-"));
+    test::GmRun r = run(argsFor("g", "--seed", "-"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(work / "g" / "runde000.dat"));
 }
@@ -137,7 +98,7 @@ TEST_F(GmNewGame, BadArgumentsAreRefusedClearlyAndWriteNothing) {
     ASSERT_EQ(run(argsFor("gut")).status, 0);  // the arguments are good but for the one changed
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option + " " + c.value);
-        ProgramRun r = run(argsFor("neu", c.option, c.value));
+        test::GmRun r = run(argsFor("neu", c.option, c.value));
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(work / "neu"));
@@ -147,7 +108,7 @@ TEST_F(GmNewGame, BadArgumentsAreRefusedClearlyAndWriteNothing) {
 TEST_F(GmNewGame, AnExistingGameIsNeverOverwritten) {
     fs::create_directory(work / "alt");
     work.write("alt/RUNDE000.DAT", "die alte Partie");
-    ProgramRun r = run(argsFor("alt"));
+    test::GmRun r = run(argsFor("alt"));
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("already holds runde000.dat"), std::string::npos) << r.err;
     EXPECT_EQ(work.read("alt/RUNDE000.DAT"), "die alte Partie");
@@ -160,7 +121,7 @@ TEST_F(GmNewGame, AnExistingGameIsNeverOverwritten) {
 }
 
 TEST_F(GmNewGame, HelpNamesEveryOption) {
-    ProgramRun r = run({"new-game", "--help"});
+    test::GmRun r = run({"new-game", "--help"});
     EXPECT_EQ(r.status, 0);
     for (const char* word : {"game-dir", "--name", "--players", "--width", "--height", "--interval", "--start",
                              "--victory", "--seed", "runde000.dat", "Example"})

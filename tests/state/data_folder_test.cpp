@@ -90,5 +90,21 @@ TEST(DataFolder, AFolderThatCannotBeWrittenKeepsTheOldFile) {
     EXPECT_EQ(dir.read("f.dat"), "old");
 }
 
+TEST(DataFolder, AWriteThatFailsHalfWayKeepsTheOldFileAndLeavesNoTemporary) {
+    test::ScratchDir dir;
+    dir.write("f.dat", "old");
+    DataFolder folder(dir.path());
+    {
+        test::FileSizeLimit full(4);
+        EXPECT_FALSE(folder.writeFile("f.dat", "new and longer"));
+        EXPECT_FALSE(folder.appendLine("g.txt", "a line that does not fit"));
+    }
+    EXPECT_EQ(dir.read("f.dat"), "old");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    EXPECT_TRUE(std::find(names.begin(), names.end(), "f.dat") != names.end());
+    for (const auto& n : names) EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
+}
+
 }  // namespace
 }  // namespace torvinel

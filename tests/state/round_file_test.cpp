@@ -693,13 +693,19 @@ TEST(RoundFile, AFailedWriteWarnsAndKeepsTheOldFile) {
         EXPECT_EQ(notices.entries[0].kind, NoticeKind::Warning);
         EXPECT_EQ(notices.entries[0].text, "Resultfile runde003.dat kann nicht geoeffnet werden !");
     }
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     test::ScratchDir dir;
     dir.write("runde003.dat", "old");
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     RecordingNotices notices;
-    EXPECT_FALSE(writeRoundFile(*state, DataFolder(dir.path()), notices));
+    {
+        test::FileSizeLimit diskFull(100);
+        EXPECT_FALSE(writeRoundFile(*state, DataFolder(dir.path()), notices));
+    }
     EXPECT_EQ(notices.entries.size(), 1u);
+    EXPECT_EQ(dir.read("runde003.dat"), "old");
+    if (::geteuid() == 0) return;  // root writes into read-only folders
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_FALSE(writeRoundFile(*state, DataFolder(dir.path()), notices));
+    EXPECT_EQ(notices.entries.size(), 2u);
     EXPECT_EQ(dir.read("runde003.dat"), "old");
 }
 

@@ -46,6 +46,20 @@ struct GmRun {
 GmRun runGm(const std::vector<std::string>& args, const std::filesystem::path& cwd,
             const std::filesystem::path& logs);
 
+// While it lives, no file of this process or of the programs it starts may grow beyond
+// `bytes`: writing fails as on a full disk. Unlike a read-only folder this works for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long oldLimit_;
+    void (*oldHandler_)(int);
+};
+
 // An empty state (as after reading nothing) with a map of width × height and players.
 std::unique_ptr<GameState> makeState(int width = 5, int height = 5, int players = 2);
 
