@@ -12,6 +12,7 @@
 #include "evaluation/evaluation.h"
 #include "evaluation/path_finding.h"
 #include "setup/computer_player.h"
+#include "bench_folder.h"
 #include "setup/new_game.h"
 #include "state/move_files.h"
 #include "state/round_file.h"
@@ -19,25 +20,9 @@
 namespace torvinel {
 namespace {
 
+using bench::BenchFolder;
+
 namespace fs = std::filesystem;
-
-// A game folder under the system's temporary folder, removed at the end.
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() / ("torvinel-bench-" + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // Round 0 of a generated 130 x 100 game of 12 realms, written into its folder.
 struct Game {

@@ -11,6 +11,7 @@
 
 #include "evaluation/evaluation.h"
 #include "evaluation/phases.h"
+#include "bench_folder.h"
 #include "setup/new_game.h"
 #include "state/move_files.h"
 #include "state/round_file.h"
@@ -18,24 +19,9 @@
 namespace torvinel {
 namespace {
 
+using bench::BenchFolder;
+
 namespace fs = std::filesystem;
-
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() / ("torvinel-bench-" + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // A program of random steps with a few commands between them, filling the line.
 std::string fullProgram(Random& random) {

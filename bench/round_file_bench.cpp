@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "bench_folder.h"
 #include "state/round_file.h"
 
 namespace {
@@ -95,21 +96,13 @@ std::unique_ptr<GameState> fullState() {
 
 // The state and a scratch folder holding its round file, shared by the benchmarks.
 struct Setup {
-    Setup() : folder(makeFolder()), state(fullState()) {
+    Setup() : folder(place.path()), state(fullState()) {
         RecordingNotices notices;
         if (!writeRoundFile(*state, folder, notices)) throw std::runtime_error("cannot write the round file");
         fileSize = static_cast<std::int64_t>(fs::file_size(folder.dir() / roundFileName(kRound)));
     }
-    ~Setup() {
-        std::error_code ec;
-        fs::remove_all(folder.dir(), ec);
-    }
-    static DataFolder makeFolder() {
-        fs::path dir = fs::temp_directory_path() / fmt::format("torvinel-bench-{}", std::random_device{}());
-        fs::create_directories(dir);
-        return DataFolder(dir);
-    }
 
+    bench::BenchFolder place;
     DataFolder folder;
     std::unique_ptr<GameState> state;
     std::int64_t fileSize = 0;

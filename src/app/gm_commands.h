@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
@@ -17,5 +18,11 @@ void addSummaryCommand(CLI::App& app, int* status);
 // The highest round N of a file "runde%03d.dat" (in any letter case) in the folder; none
 // if there is none.
 std::optional<int> highestRound(const std::filesystem::path& dir);
+
+// The round a command works on in a game folder: the one asked for, or else the highest
+// round file present. When the folder is missing or holds no round file, says so on stderr
+// (after the command's name) and gives none.
+std::optional<int> roundToUse(std::string_view command, const std::filesystem::path& dir,
+                              std::optional<int> asked);
 
 }  // namespace torvinel::gm

@@ -2,15 +2,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "app/console_sinks.h"
 #include "app/gm_commands.h"
 #include "evaluation/evaluation.h"
 #include "state/round_file.h"
@@ -26,59 +25,10 @@ struct EvaluateOptions {
     bool pace = false;
 };
 
-// Progress on stderr; the pauses of the evaluation are kept only when asked to.
-class TerminalProgress : public ProgressSink {
-public:
-    explicit TerminalProgress(bool pace) : pace_(pace) {}
-    void progress(std::string_view text) override { std::cerr << toUtf8(text) << '\n'; }
-    void pause(int milliseconds) override {
-        if (pace_) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    }
-
-private:
-    bool pace_;
-};
-
-class TerminalNotices : public NoticeSink {
-public:
-    void notice(NoticeKind, std::string_view text) override { std::cerr << toUtf8(text) << '\n'; }
-};
-
-// The round of a name "runde%03d.dat" in any letter case; none for other names.
-std::optional<int> roundOfFileName(const std::string& name) {
-    std::string lower = toLowerAscii(name);
-    if (lower.size() < 12 || !lower.starts_with("runde") || !lower.ends_with(".dat")) return std::nullopt;
-    std::string_view digits = std::string_view(lower).substr(5, lower.size() - 9);
-    if (digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-    return leadingInt(digits);
-}
-
-}  // namespace
-
-std::optional<int> highestRound(const fs::path& dir) {
-    std::optional<int> highest;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        auto round = roundOfFileName(it->path().filename().string());
-        if (round && (!highest || *round > *highest)) highest = round;
-    }
-    return highest;
-}
-
-namespace {
-
 int evaluate(const EvaluateOptions& options) {
     fs::path dir = options.gameDir;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
-        std::cerr << "evaluate: the game folder " << dir << " does not exist\n";
-        return 1;
-    }
-    std::optional<int> round = options.round ? options.round : highestRound(dir);
-    if (!round) {
-        std::cerr << "evaluate: the game folder " << dir << " holds no round file (runde000.dat, runde001.dat, ...)\n";
-        return 1;
-    }
+    std::optional<int> round = roundToUse("evaluate", dir, options.round);
+    if (!round) return 1;
     // Checked before anything is written, so that a folder that cannot take the new round
     // is not left with half of it (generated moves, the action log).
     if (::access(dir.c_str(), W_OK | X_OK) != 0) {
@@ -94,9 +44,10 @@ int evaluate(const EvaluateOptions& options) {
     else
         random.seedFromClock();
     DataFolder game(dir);
+    std::error_code ec;
     DataFolder lists(fs::current_path(ec));
-    TerminalProgress progress(options.pace);
-    TerminalNotices notices;
+    StderrProgress progress(options.pace);
+    StderrNotices notices;
     EvaluationContext ctx(*state, game, lists, random, progress, notices);
     if (!runEvaluation(ctx)) {
         std::cerr << "evaluate: round " << *round << " of " << dir << " was not evaluated\n";

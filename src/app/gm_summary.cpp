@@ -23,16 +23,8 @@ struct SummaryOptions {
 
 int summary(const SummaryOptions& options) {
     fs::path dir = options.gameDir;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
-        std::cerr << "summary: the game folder " << dir << " does not exist\n";
-        return 1;
-    }
-    std::optional<int> round = options.round ? options.round : highestRound(dir);
-    if (!round) {
-        std::cerr << "summary: the game folder " << dir << " holds no round file (runde000.dat, runde001.dat, ...)\n";
-        return 1;
-    }
+    std::optional<int> round = roundToUse("summary", dir, options.round);
+    if (!round) return 1;
 
     auto state = std::make_unique<GameState>();
     DataFolder game(dir);
@@ -44,9 +36,9 @@ int summary(const SummaryOptions& options) {
     state->round = *round;  // the file's name carries the round, not its content
 
     // Names are Windows-1252: padded there, so that umlauts count as one column.
-    std::cout << toUtf8(fmt::sprintf("round %d of \"%s\": %d realms on %d x %d fields\n", state->round,
-                                     state->gameName.view(), state->playerCount, state->mapWidth,
-                                     state->mapHeight));
+    std::cout << toUtf8(cformat("round %d of \"%s\": %d realms on %d x %d fields\n", state->round,
+                                state->gameName.str().c_str(), state->playerCount, state->mapWidth,
+                                state->mapHeight));
     std::cout << fmt::sprintf("%5s  %-25s %5s %7s %11s\n", "realm", "name", "clans", "people", "settlements");
     int totalClans = 0, totalPeople = 0;
     for (int p = 1; p <= state->playerCount; ++p) {
@@ -57,8 +49,8 @@ int summary(const SummaryOptions& options) {
         int people = state->totalPeople(p);
         totalClans += player.clanCount;
         totalPeople += people;
-        std::cout << toUtf8(fmt::sprintf("%5d  %-25.25s %5d %7d %11d\n", p, player.realmName.view(), player.clanCount,
-                                         people, settlements));
+        std::cout << toUtf8(cformat("%5d  %-25.25s %5d %7d %11d\n", p, player.realmName.str().c_str(),
+                                    player.clanCount, people, settlements));
     }
     std::cout << fmt::sprintf("%5s  %-25s %5d %7d %11d\n", "", "all", totalClans, totalPeople, state->settlementCount);
     return 0;

@@ -28,13 +28,27 @@ void forEveryField(const GameState& state, Visit visit) {
         for (int x = 1; x <= state.mapWidth; ++x) visit(x, y);
 }
 
-// A bell-shaped bump of amplitude and steepness around (cx, cy), in single precision.
-float bump(float amplitude, float steepness, float cx, float cy, int x, int y) {
-    float ex = static_cast<float>(x) - cx;
-    float ey = static_cast<float>(y) - cy;
-    float sd = steepness * std::sqrt(ex * ex + ey * ey);
-    return amplitude * std::exp(-(sd * sd));
-}
+// A bell-shaped bump around (cx, cy), in single precision; hills raise the land by it and
+// valleys lower it. The centre is drawn from 0 to W (H), so it may lie just off the map.
+struct Bump {
+    float amplitude, steepness, cx, cy;
+
+    // Amplitude, steepness and centre, drawn in this order.
+    static Bump draw(const GameState& state, Random& random, double baseAmplitude) {
+        Bump b{};
+        b.amplitude = static_cast<float>(random.upTo(100) * 0.15 + baseAmplitude);
+        b.steepness = static_cast<float>(random.upTo(100) * 0.004 + 0.4);
+        b.cx = static_cast<float>(random.upTo(state.mapWidth));
+        b.cy = static_cast<float>(random.upTo(state.mapHeight));
+        return b;
+    }
+    float at(int x, int y) const {
+        float ex = static_cast<float>(x) - cx;
+        float ey = static_cast<float>(y) - cy;
+        float sd = steepness * std::sqrt(ex * ex + ey * ey);
+        return amplitude * std::exp(-(sd * sd));
+    }
+};
 
 void clearMap(GameState& state) {
     state.round = 0;
@@ -49,12 +63,9 @@ void clearMap(GameState& state) {
 
 void raiseHills(GameState& state, Random& random, int hills) {
     for (int i = 0; i < hills; ++i) {
-        float amplitude = static_cast<float>(random.upTo(100) * 0.15 + 5.0);
-        float steepness = static_cast<float>(random.upTo(100) * 0.004 + 0.4);
-        float cx = static_cast<float>(random.upTo(state.mapWidth));
-        float cy = static_cast<float>(random.upTo(state.mapHeight));
+        const Bump hill = Bump::draw(state, random, 5.0);
         forEveryField(state, [&](int x, int y) {
-            float h = static_cast<float>(heightAt(state, x, y)) + bump(amplitude, steepness, cx, cy, x, y);
+            float h = static_cast<float>(heightAt(state, x, y)) + hill.at(x, y);
             setHeight(state, x, y, std::min(h, static_cast<float>(kMaxHeightLevel)));
         });
     }
@@ -80,12 +91,9 @@ void shapeIsland(GameState& state) {
 
 void cutValleys(GameState& state, Random& random, int valleys) {
     for (int i = 0; i < valleys; ++i) {
-        float amplitude = static_cast<float>(random.upTo(100) * 0.15 + 1.0);
-        float steepness = static_cast<float>(random.upTo(100) * 0.004 + 0.4);
-        float cx = static_cast<float>(random.upTo(state.mapWidth));
-        float cy = static_cast<float>(random.upTo(state.mapHeight));
+        const Bump valley = Bump::draw(state, random, 1.0);
         forEveryField(state, [&](int x, int y) {
-            float h = static_cast<float>(heightAt(state, x, y)) - bump(amplitude, steepness, cx, cy, x, y);
+            float h = static_cast<float>(heightAt(state, x, y)) - valley.at(x, y);
             if (h < -4) {
                 state.surface(x, y) = 'w';
                 h = 0;
