@@ -12,7 +12,7 @@
 #include "evaluation/evaluation.h"
 #include "evaluation/path_finding.h"
 #include "setup/computer_player.h"
-#include "bench_folder.h"
+#include "bench_game.h"
 #include "setup/new_game.h"
 #include "state/move_files.h"
 #include "state/round_file.h"
@@ -20,54 +20,25 @@
 namespace torvinel {
 namespace {
 
-using bench::BenchFolder;
-
 namespace fs = std::filesystem;
 
-// Round 0 of a generated 130 x 100 game of 12 realms, written into its folder.
-struct Game {
-    Game() : game(folder.path()), names(game, random) {
-        NewGameParams params;
-        params.gameName = "Bench";
-        params.playerCount = 12;
-        params.mapWidth = 130;
-        params.mapHeight = 100;
-        params.zatMinutes = 1440;
-        params.zatText = "24.12.2026 19:00:00";
-        params.seed = 7;
-        createNewGame(*state, params, random, names);
-        writeRoundFile(*state, game, notices);
-    }
+// Round 0 of the largest game, written into its folder.
+struct Game : bench::BenchGame {
+    Game() { writeRoundFile(*state, game, notices); }
 
     void removeMoveFiles(int round) const {
         for (int p = 0; p <= state->playerCount; ++p) fs::remove(folder.path() / moveFileName(round, p));
     }
 
-    // Gives every realm `clans` more clans of 300-999 people on random dry fields, as a realm
-    // has them after some rounds.
+    // Gives every realm `clans` more clans, as a realm has them after some rounds, and the
+    // stone and wood to found settlements.
     void crowd(int clans) {
+        fillClans(clans + 1);
         for (int p = 1; p <= state->playerCount; ++p) {
-            PlayerState& player = state->player(p);
-            player.stone = 5;
-            player.wood = 5;
-            while (player.clanCount < std::min(clans + 1, kMaxClans)) {
-                FieldXY f = random.field(state->mapWidth, state->mapHeight);
-                if (state->surface[f] == 'w') continue;
-                ClanRecord& c = player.clans[++player.clanCount];
-                c = ClanRecord::fromTemplate();
-                c.setPosition(formatCoord(f));
-                c.setPeople(300 + random.upTo(699));
-            }
+            state->player(p).stone = 5;
+            state->player(p).wood = 5;
         }
     }
-
-    BenchFolder folder;
-    DataFolder game;
-    Random random{7};
-    NameLists names;
-    RecordingNotices notices;
-    RecordingProgress progress;
-    std::unique_ptr<GameState> state = std::make_unique<GameState>();
 };
 
 void generateAll(Game& g, benchmark::State& run) {

@@ -11,15 +11,13 @@
 
 #include "evaluation/evaluation.h"
 #include "evaluation/phases.h"
-#include "bench_folder.h"
+#include "bench_game.h"
 #include "setup/new_game.h"
 #include "state/move_files.h"
 #include "state/round_file.h"
 
 namespace torvinel {
 namespace {
-
-using bench::BenchFolder;
 
 namespace fs = std::filesystem;
 
@@ -38,28 +36,11 @@ std::string fullProgram(Random& random) {
 
 // Round 0 of a generated game whose realms have 200 clans each, on random dry fields, and a
 // full command line for every clan; the evaluation start already done.
-struct FullGame {
-    FullGame() : game(folder.path()), names(game, random) {
-        NewGameParams params;
-        params.gameName = "Bench";
-        params.playerCount = 12;
-        params.mapWidth = 130;
-        params.mapHeight = 100;
-        params.zatMinutes = 1440;
-        params.zatText = "24.12.2026 19:00:00";
-        params.seed = 7;
-        createNewGame(*state, params, random, names);
+struct FullGame : bench::BenchGame {
+    FullGame() {
+        fillClans(kMaxClans);
         for (int p = 1; p <= state->playerCount; ++p) {
-            PlayerState& player = state->player(p);
-            while (player.clanCount < kMaxClans) {
-                FieldXY f = random.field(state->mapWidth, state->mapHeight);
-                if (state->surface[f] == 'w') continue;
-                ClanRecord& c = player.clans[++player.clanCount];
-                c = ClanRecord::fromTemplate();
-                c.setPosition(formatCoord(f));
-                c.setPeople(300 + random.upTo(699));
-                c.setName("Bench");
-            }
+            const PlayerState& player = state->player(p);
             std::string moves;
             for (int c = 1; c <= kMaxClans; ++c) {
                 std::string line = std::string(player.clans[c].position()) + ",alle," + fullProgram(random);
@@ -71,14 +52,6 @@ struct FullGame {
         writeRoundFile(*state, game, notices);
         initEvaluation(*state);
     }
-
-    BenchFolder folder;
-    DataFolder game;
-    Random random{7};
-    NameLists names;
-    RecordingNotices notices;
-    RecordingProgress progress;
-    std::unique_ptr<GameState> state = std::make_unique<GameState>();
 };
 
 FullGame& fullGame() {

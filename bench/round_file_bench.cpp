@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include "bench_folder.h"
+#include "bench_game.h"
 #include "state/round_file.h"
 
 namespace {
