@@ -40,10 +40,11 @@ std::optional<std::string> NameLists::drawName(std::string_view fileName) {
     if (!reader) return std::nullopt;
     std::string line;
     int n = reader->next(line) ? leadingInt(line) : 0;
-    int k = random_.upTo(n) + 1;
+    // Counted wide: a count line of INT_MAX must not overflow when the draw gives N.
+    const long long k = static_cast<long long>(random_.upTo(n)) + 1;
     // The k-th name; when the file ends early, the last line that could be read.
     std::string last;
-    for (int i = 0; i < k && reader->next(line); ++i) last = line;
+    for (long long i = 0; i < k && reader->next(line); ++i) last = line;
     return last;
 }
 

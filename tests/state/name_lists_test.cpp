@@ -44,6 +44,12 @@ TEST(NameLists, ACountBeyondTheNamesGivesTheLastNameRead) {
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) seen.insert(names.clanName(1));
     EXPECT_EQ(seen, (std::set<std::string>{"Erste", "Zweite"}));
+
+    // The largest count with the highest draw (seed 30091 gives 32767 first) reads to the end.
+    dir.write("sippenam.txt", "2147483647\nErste\nZweite\n");
+    Random highest(30091);
+    NameLists all(lists, highest);
+    EXPECT_EQ(all.clanName(1), "Zweite");
 }
 
 TEST(NameLists, BuiltInPlayerNamesAreDistinctAndFitTheirSlot) {
