@@ -1,6 +1,8 @@
 // Tweets: messages the players send each other in their move files, "Tweet:" recipient ":"
 // text. A recipient that names no player makes the message public; a text that starts
 // with '&' continues the message before it.
+#include <limits>
+
 #include <fmt/printf.h>
 
 #include "evaluation/evaluation.h"
@@ -75,7 +77,9 @@ void copyTweets(EvaluationContext& ctx) {
                 ++i;
             }
         }
-        if (removed) ++state.player(p).tweetCounter;
+        // The counter comes from the round file; it stops at the largest number.
+        int& counter = state.player(p).tweetCounter;
+        if (removed && counter < std::numeric_limits<int>::max()) ++counter;
     }
     ctx.progress.pause(1000);
 }

@@ -1,5 +1,7 @@
 #include "evaluation/evaluation.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "evaluation/phases.h"
@@ -86,6 +88,12 @@ TEST_F(Evaluation, TweetCounterCountsRoundsNotTweets) {
     EXPECT_EQ(state->player(1).tweetCounter, 5);
     EXPECT_EQ(state->player(2).tweetCounter, 0);
     EXPECT_EQ(lines(1), (Strings{"aa001,0010,n"}));
+
+    // A counter read as the largest number stays there.
+    state->player(2).tweetCounter = std::numeric_limits<int>::max();
+    setLines(2, {"Tweet:Anna:eins"});
+    copyTweets(ctx);
+    EXPECT_EQ(state->player(2).tweetCounter, std::numeric_limits<int>::max());
 }
 
 TEST_F(Evaluation, TweetLayoutEdges) {
