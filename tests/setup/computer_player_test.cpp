@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/printf.h>
+
 #include "state/move_files.h"
 #include "support/test_support.h"
 
@@ -368,6 +370,34 @@ TEST_F(ComputerPlayerTest, SettlersHeadAwayFromTheEdge) {
     }
 }
 
+// Settlers in a corner on dry land: per group the size, the stance and one draw for each of
+// the last three steps, and nothing for the first leg. A replay of the generator gives every
+// line exactly; near the west and north edges west and north are turned round.
+TEST_F(ComputerPlayerTest, SettlersDrawSizeStanceAndOneDirectionPerStep) {
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        makeIsland(30, 30);
+        addSettlement(1, 5, 5, 1);  // threshold 210
+        addClan(1, 5, 5, 700);
+        auto lines = section(generate(1, seed), kLeaving);
+
+        Random replay(seed);
+        std::vector<std::string> expected;
+        for (int people = 700; people >= 210;) {
+            int m = std::min(replay.upTo(75) + 75, people - 160);
+            people -= m;
+            int r = replay.upTo(100);
+            std::string line = fmt::sprintf("ae005,%04d,bef:%c,o,s,o,s,o,s", m, r < 20 ? 'a' : r < 40 ? 'f' : 'v');
+            for (int k = 0; k < 3; ++k) {
+                int d = replay.upTo(100);
+                line += d < 25 ? ",o" : d < 50 ? ",o" : d < 75 ? ",s" : ",s";
+            }
+            expected.push_back(line);
+        }
+        EXPECT_EQ(lines, expected) << seed;
+        std::filesystem::remove(dir / "zug03_01.txt");
+    }
+}
+
 TEST_F(ComputerPlayerTest, SettlementWithoutOwnClanOnItsCentreSendsNobody) {
     makeIsland(30, 30);
     addSettlement(1, 15, 15, 1);
@@ -429,10 +459,24 @@ TEST_F(ComputerPlayerTest, ForestStepsAvoidWaterAndEndOnDenseForest) {
 
     // On a 5 x 5 island a clan in the middle cannot step (every direction is within three
     // fields of an edge); the one step onto dense forest leads south.
+    // Each of the four steps takes one draw, as the field stays dry; then directions are drawn
+    // until south or a 0.
     makeIsland(5, 5);
     state->fertility(3, 4) = '4';
     addClan(1, 3, 3, 100);
-    EXPECT_THAT(section(generate(1, 7), kForest), ElementsAre(MatchesRegex("ac003,alle,bef:[afv],s")));
+    for (std::uint32_t seed : {7u, 8u, 9u}) {
+        Random replay(seed);
+        int r = replay.upTo(100);
+        std::string expected = fmt::sprintf("ac003,alle,bef:%c", r < 15 ? 'a' : r < 30 ? 'f' : 'v');
+        for (int k = 0; k < 4; ++k) replay.upTo(100);
+        for (int d = replay.upTo(100); d != 0; d = replay.upTo(100))
+            if (d >= 75) {
+                expected += ",s";
+                break;
+            }
+        EXPECT_THAT(section(generate(1, seed), kForest), ElementsAre(expected)) << seed;
+        std::filesystem::remove(dir / "zug03_01.txt");
+    }
 }
 
 TEST_F(ComputerPlayerTest, DirectionSearchesAreCutAfterTheLimit) {

@@ -182,6 +182,35 @@ TEST(NewGame, EveryRealmStartsAlike) {
     }
 }
 
+// The realms are drawn from the generator seeded afresh: the start angle, then per player
+// the name, the 20 digits of the strategy code and the clan name, in this order. A replay of
+// the generator must meet every draw, and the clan must stand where that angle's ray says.
+TEST(NewGame, RealmsDrawFromTheReseededGeneratorInTheirOrder) {
+    test::ScratchDir lists;
+    lists.write("sippenam.txt", "3\r\nFelsenvolk\r\nSturmkinder\r\nNebelwanderer\r\n");
+    for (int players : {2, 5, 12}) {
+        SCOPED_TRACE(players);
+        const std::uint32_t seed = 4711u + static_cast<std::uint32_t>(players);
+        NewGame game(params(players, 40, 30, seed), lists.path());
+        const GameState& s = *game.state;
+        const char* const kClanNames[] = {"Felsenvolk", "Sturmkinder", "Nebelwanderer", "Nebelwanderer"};
+
+        Random replay(seed);
+        const auto angles = startAngles(players, static_cast<float>(replay.upTo(360)));
+        for (int p = 1; p <= players; ++p) {
+            SCOPED_TRACE(p);
+            const PlayerState& pl = s.player(p);
+            int nameIndex = std::min(replay.upTo(kDefaultPlayerNameCount), kDefaultPlayerNameCount - 1);
+            EXPECT_EQ(pl.playerName, toCp1252(defaultPlayerNameAt(nameIndex)));
+            std::string code;
+            for (int i = 0; i < 20; ++i) code += static_cast<char>('0' + replay.upTo(10));
+            EXPECT_EQ(pl.strategyCode, code);
+            EXPECT_EQ(pl.clans[1].name(), kClanNames[replay.upTo(3)]);
+            EXPECT_EQ(pl.clans[1].position(), formatCoord(startField(s, angles[p])));
+        }
+    }
+}
+
 TEST(NewGame, ClansWithoutListsAreCalledDummyAndTwoPlayersGetTwoCharacterAllies) {
     NewGame game(params(2, 26, 20, 3));
     EXPECT_EQ(game.state->player(1).clans[1].name(), "Dummy");
