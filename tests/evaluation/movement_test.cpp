@@ -176,10 +176,18 @@ TEST(Confusion, PutsRandomDirectionsInFrontButNeverBeyond140Characters) {
             f.state->underlay(3, 3) = 'v';
             f.line = "00001,alle," + std::string(program);
             const std::size_t before = f.line.size();
+            // Draws 0, 1, 2, 3 stand for w, o, n, s, ten copies each; 4 inserts nothing.
+            OrderLine expected = f.line;
+            Random draws = f.random;
+            for (int i = 0; i < 10; ++i) {
+                const int r = draws.upTo(4);
+                if (r < 4) insertTokens(expected, std::string(1, "wons"[r]), 10);
+            }
             ClanAction a{f.phase, 1, 1, CommandLine(f.line), Token{"p", "", ""}};
             confuseOnField(a);
             EXPECT_LT(f.line.size(), kMoveLineLength);
             EXPECT_EQ(f.line.view().substr(f.line.size() - (before - kProgramOffset)), program);
+            EXPECT_EQ(f.line.view(), expected.view()) << "seed " << seed;
             for (char c : f.line.view().substr(kProgramOffset, f.line.size() - before))
                 EXPECT_TRUE(c == ',' || c == 'n' || c == 's' || c == 'o' || c == 'w') << f.line.view();
             EXPECT_THAT(f.messages(1), ElementsAre("'Sippe 1-1' wurden auf dem Feld ac003 verwirrt."));
