@@ -108,6 +108,25 @@ TEST(StepLoop, RejectedAndShortLinesAreSkipped) {
     EXPECT_EQ(f.state->clan(1, 1).stepsLeft(), 23);
 }
 
+// The record is written first, then the confusion fills the line, then the move runs: the
+// water's pauses no longer fit behind the confusion's directions.
+TEST(StepLoop, OnAConfusionFieldTheDirectionsGoInBeforeTheTokenRuns) {
+    test::EvaluationFixture f;
+    f.state->stepsPerRound = 1;
+    f.addClan(1, "ac003", 40);
+    f.state->underlay(3, 3) = 'v';
+    f.state->surface(4, 3) = 'w';
+    f.setLines(1, {"00001,alle,o"});
+    runActions(f.ctx);
+    EXPECT_EQ(f.state->clan(1, 1).position(), "ad003");
+    EXPECT_THAT(recordsOfStep(f.dir.read("aktio001.dat"), 1),
+                ::testing::ElementsAre(" 1   1 Sippe 1-1            ac003 : o"));
+    EXPECT_THAT(f.messages(1), ::testing::ElementsAre("'Sippe 1-1' wurden auf dem Feld ac003 verwirrt."));
+    const std::string_view program = f.line(1, 0).view().substr(kProgramOffset);
+    EXPECT_GE(program.size(), 120u);
+    EXPECT_EQ(program.find('p'), std::string_view::npos) << program;
+}
+
 TEST(StepLoop, EveryStepLeavesASnapshotOfEveryClan) {
     test::EvaluationFixture f;
     f.addClan(1, "aa001", 40);
