@@ -24,8 +24,10 @@ int clanOnField(const GameState& state, int player, std::string_view field) {
 // below 0.
 std::optional<int> orderedPeople(std::string_view peopleField, int clanPeople) {
     if (peopleField == "alle" || peopleField == "   a" || peopleField == "a   ") return clanPeople;
-    std::size_t digits = peopleField.find_first_not_of(" +");
-    if (digits == std::string_view::npos || peopleField[digits] < '0' || peopleField[digits] > '9') return std::nullopt;
+    // Read as leadingInt reads it: blanks, an optional "+", then at least one digit.
+    std::size_t digits = peopleField.find_first_not_of(' ');
+    if (digits != std::string_view::npos && peopleField[digits] == '+') ++digits;
+    if (digits >= peopleField.size() || peopleField[digits] < '0' || peopleField[digits] > '9') return std::nullopt;
     return leadingInt(peopleField);
 }
 

@@ -56,6 +56,9 @@ TEST(PrepareOrders, ReadsThePeopleField) {
         {"aa001,  -5,n", "00000,  -5,n", "Leute bewegen : auf aa001 ist '  -5' keine gültige Zahl von Leuten.", -1},
         {"aa001,abc ,n", "00000,abc ,n", "Leute bewegen : auf aa001 ist 'abc ' keine gültige Zahl von Leuten.", -1},
         {"aa001,    ,n", "00000,    ,n", "Leute bewegen : auf aa001 ist '    ' keine gültige Zahl von Leuten.", -1},
+        {"aa001, +40,n", "00002, +40,n,", "", 40},
+        {"aa001, + 4,n", "00000, + 4,n", "Leute bewegen : auf aa001 ist ' + 4' keine gültige Zahl von Leuten.", -1},
+        {"aa001,++40,n", "00000,++40,n", "Leute bewegen : auf aa001 ist '++40' keine gültige Zahl von Leuten.", -1},
         {"aa001", "00000", "Leute bewegen : auf aa001 ist '' keine gültige Zahl von Leuten.", -1},
     };
     for (const PeopleCase& c : cases) {
