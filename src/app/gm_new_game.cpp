@@ -103,10 +103,11 @@ int fail(std::string_view message) {
     return 1;
 }
 
-// Files a new game writes into its folder; an existing one means a game is already there.
-std::optional<std::string> existingGameFile(const DataFolder& folder) {
+// A round file of any round, or a file a new game would write, means a game is already
+// there: a new round 0 beside a later round would leave evaluate working on the old game.
+std::optional<std::string> existingGameFile(const fs::path& dir, const DataFolder& folder) {
     std::error_code ec;
-    if (fs::exists(folder.resolve(roundFileName(0)), ec)) return roundFileName(0);
+    if (auto round = highestRound(dir)) return roundFileName(*round);
     for (int p = 0; p <= kMaxPlayers; ++p) {
         std::string result = fmt::format("res00_{:02d}.dat", p);
         if (fs::exists(folder.resolve(result), ec)) return result;
@@ -121,7 +122,7 @@ int runNewGame(const NewGameOptions& options) {
     if (existed && !fs::is_directory(dir, ec)) return fail(fmt::format("'{}' exists and is not a folder", options.gameDir));
     DataFolder game(dir);
     if (existed) {
-        if (auto file = existingGameFile(game))
+        if (auto file = existingGameFile(dir, game))
             return fail(fmt::format("'{}' already holds {}; a new game is never written over an existing one. "
                                     "Choose an empty folder.",
                                     options.gameDir, *file));

@@ -114,6 +114,14 @@ TEST_F(GmNewGame, AnExistingGameIsNeverOverwritten) {
     EXPECT_EQ(work.read("alt/RUNDE000.DAT"), "die alte Partie");
     EXPECT_EQ(std::distance(fs::directory_iterator(work / "alt"), fs::directory_iterator()), 1);
 
+    // A game in progress whose round 0 is gone is a game all the same.
+    fs::create_directory(work / "laufend");
+    work.write("laufend/Runde004.dat", "die laufende Partie");
+    r = run(argsFor("laufend"));
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("already holds runde004.dat"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(work / "laufend" / "runde000.dat"));
+
     work.write("datei", "keine Partie");
     r = run(argsFor("datei"));
     EXPECT_NE(r.status, 0);
