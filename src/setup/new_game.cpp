@@ -224,12 +224,19 @@ IslandCounts islandCounts(int width, int height) {
 int fertilityForHeight(int height) { return static_cast<int>((kMaxHeightLevel - height) / 5.2); }
 
 std::array<float, kMaxPlayers + 1> startAngles(int players, float firstAngle) {
-    // Players 1..n/2 take every (720/n)-th degree, the rest the angles half-way between.
+    // Players 1..n/2 take every (720/n)-th degree, the rest the angles half-way between. With
+    // an odd count that half-step would put player n/2+1 on player 1's ray and the rest on
+    // earlier ones (two realms on one start field), so odd counts go round in steps of 360/n.
     std::array<float, kMaxPlayers + 1> angles{};
     float a = firstAngle;
+    const bool odd = players % 2 != 0;
     for (int p = 1; p <= players && p <= kMaxPlayers; ++p) {
-        if (p == players / 2 + 1) a += static_cast<float>(std::trunc(360.0 / players));
-        a += static_cast<float>(std::trunc(720.0 / players));
+        if (odd) {
+            a += static_cast<float>(std::trunc(360.0 / players));
+        } else {
+            if (p == players / 2 + 1) a += static_cast<float>(std::trunc(360.0 / players));
+            a += static_cast<float>(std::trunc(720.0 / players));
+        }
         angles[p] = a;
     }
     return angles;

@@ -62,7 +62,8 @@ IslandCounts islandCounts(int width, int height);
 // The fertility digit of a field of the given height (0-25): 4 in the lowlands, 0 on top.
 int fertilityForHeight(int height);
 
-// The start angle in degrees of players 1..players (slot 0 unused), from the first angle.
+// The start angle in degrees of players 1..players (slot 0 unused), from the first angle:
+// 360/n degrees apart, for an even count first every other ray and then those between.
 std::array<float, kMaxPlayers + 1> startAngles(int players, float firstAngle);
 
 // The start field of a clan whose ray leaves the map centre at angleDegrees: the first field

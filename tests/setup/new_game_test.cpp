@@ -258,6 +258,22 @@ TEST(NewGame, ValuesOutsideTheRangesAreLimited) {
     EXPECT_EQ(game.state->player(1).victoryCondition, 6);
 }
 
+TEST(NewGame, StartRaysOfOddPlayerCountsAreSpreadEvenlyToo) {
+    // The half-step of even counts would put two realms on one ray: with 3 players the first
+    // two, with 5 players 1 and 3 and also 2 and 4.
+    for (int players : {3, 5, 7, 9, 11}) {
+        SCOPED_TRACE(players);
+        auto angles = startAngles(players, 17.0f);
+        const int step = 360 / players;
+        for (int p = 1; p <= players; ++p) EXPECT_FLOAT_EQ(angles[p], static_cast<float>(17 + p * step)) << p;
+    }
+    NewGame game(params(3, 40, 30, 5));
+    const GameState& s = *game.state;
+    EXPECT_NE(s.player(1).clans[1].position(), s.player(2).clans[1].position());
+    EXPECT_NE(s.player(1).clans[1].position(), s.player(3).clans[1].position());
+    EXPECT_NE(s.player(2).clans[1].position(), s.player(3).clans[1].position());
+}
+
 TEST(NewGame, StartRaysAreSpreadEvenlyForEvenPlayerCounts) {
     for (int players : {2, 4, 12}) {
         SCOPED_TRACE(players);
