@@ -3,9 +3,6 @@
 
 namespace torvinel {
 
-void mergeClans(EvaluationContext&) {}
-void updateClans(EvaluationContext&) {}
-void sightForeignClans(EvaluationContext&) {}
 void computeScores(EvaluationContext&) {}
 void electChief(EvaluationContext&) {}
 void showRanking(EvaluationContext&) {}
