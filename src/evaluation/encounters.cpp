@@ -66,6 +66,7 @@ struct FieldGroup {
     std::vector<ClanRef> clans;
     std::array<int, kPlayerSlots> live{};       // clans with people, per player
     std::array<int, kPlayerSlots> attacking{};  // of those, with stance 'a'
+    std::array<int, kPlayerSlots> thieves{};    // of those, with stance 'n'
     unsigned contactSettled = 0;  // bit K: K's contact report for this field needs no more work
     int centre = -1;              // the settlement centred here, 0 for none; -1 until asked
     // Any change of live, attacking or contactSettled raises the version.
@@ -90,67 +91,86 @@ private:
     ClanRecord& record(ClanRef r) { return state_.clan(r.player, r.clan); }
     bool allied(int p, int q) const { return allied_[p][q]; }
 
+    // The group of a field, made on first use from the positions at the start of the step:
+    // until then no clan has come or gone there, since every move uses both groups.
     FieldGroup& groupAt(std::string_view position) {
-        auto [it, added] = groups_.try_emplace(fieldKey(position));
-        if (added) it->second.field = std::string(position);
-        return it->second;
+        const std::uint64_t key = fieldKey(position);
+        auto [it, added] = groups_.try_emplace(key);
+        FieldGroup& g = it->second;
+        if (added) {
+            g.field = std::string(position);
+            auto first = std::lower_bound(start_.begin(), start_.end(), std::pair{key, ClanRef{}});
+            for (; first != start_.end() && first->first == key; ++first) {
+                const ClanRef r = first->second;
+                g.clans.push_back(r);  // in player, clan order within one key
+                if (alive_[r.player][r.clan]) count(g, r, +1);
+            }
+        }
+        return g;
     }
     FieldGroup& groupOf(ClanRef r) { return groupAt(record(r).position()); }
 
     void count(FieldGroup& g, ClanRef r, int delta) {
         g.live[r.player] += delta;
-        if (record(r).stance() == kAttack) g.attacking[r.player] += delta;
+        const char stance = record(r).stance();
+        if (stance == kAttack) g.attacking[r.player] += delta;
+        if (stance == kTheft) g.thieves[r.player] += delta;
         ++g.version;
     }
 
-    // Groups the clans by field; false when no field holds live clans of two players, so that
-    // nobody meets.
+    // Notes where every clan stands and which fields hold live clans of two players; false
+    // when there is no such field, so that nobody meets.
     bool groupClans() {
         for (int p = 1; p <= players_; ++p)
             for (int q = 1; q <= players_; ++q) allied_[p][q] = state_.player(p).allies.at(q - 1) == '1';
 
-        std::vector<std::pair<std::uint64_t, ClanRef>> all;
+        start_.reserve(static_cast<std::size_t>(players_) * kMaxClans);
         for (int p = 1; p <= players_; ++p)
             for (int c = 1; c <= clanCount(state_, p); ++c) {
                 alive_[p][c] = state_.clan(p, c).people() > 0;
-                all.push_back({fieldKey(state_.clan(p, c).position()), {p, c}});
+                start_.push_back({fieldKey(state_.clan(p, c).position()), {p, c}});
             }
-        std::sort(all.begin(), all.end());
+        std::sort(start_.begin(), start_.end());
         bool anyMeeting = false;
-        for (std::size_t i = 0; i < all.size() && !anyMeeting;) {
+        for (std::size_t i = 0; i < start_.size();) {
             std::size_t j = i;
             int firstLive = 0;
-            for (; j < all.size() && all[j].first == all[i].first; ++j) {
-                const ClanRef r = all[j].second;
+            bool mixed = false;
+            for (; j < start_.size() && start_[j].first == start_[i].first; ++j) {
+                const ClanRef r = start_[j].second;
                 if (!alive_[r.player][r.clan]) continue;
                 if (firstLive == 0) firstLive = r.player;
-                else if (r.player != firstLive) anyMeeting = true;
+                else if (r.player != firstLive) mixed = true;
             }
+            for (std::size_t k = i; k < j; ++k) mixed_[start_[k].second.player][start_[k].second.clan] = mixed;
+            anyMeeting = anyMeeting || mixed;
             i = j;
         }
-        if (!anyMeeting) return false;
-
-        groups_.reserve(all.size());
-        for (const auto& [key, r] : all) {
-            FieldGroup& g = groupOf(r);
-            g.clans.push_back(r);  // in player, clan order within one key
-            if (alive_[r.player][r.clan]) count(g, r, +1);
-        }
-        return true;
+        return anyMeeting;
     }
 
     // Meets every clan of a later player on the field where clan a stands, as long as a has
     // people; a may be moved on by its own meetings and then meets the clans of its new field.
     void meetAll(ClanRef a) {
+        if (!alive_[a.player][a.clan]) return;
+        // A clan that never moved, on a field of one player's clans, meets nobody.
+        if (!mixed_[a.player][a.clan] && !groups_.contains(fieldKey(record(a).position()))) return;
         ClanRef cursor{a.player, kMaxClans + 1};
         while (alive_[a.player][a.clan]) {
             FieldGroup& g = groupOf(a);
             const unsigned epoch = epoch_;
             auto it = std::upper_bound(g.clans.begin(), g.clans.end(), cursor);
             bool again = false;
-            for (; it != g.clans.end(); ++it) {
+            while (it != g.clans.end()) {
                 const ClanRef b = *it;
+                if (isQuiet(g, a.player) && !mayStealFrom(a, b.player, g)) {
+                    // Nothing can happen between a and this player's clans: on to the next player.
+                    cursor = {b.player, kMaxClans + 1};
+                    it = std::lower_bound(it, g.clans.end(), ClanRef{b.player + 1, 0});
+                    continue;
+                }
                 cursor = b;
+                ++it;
                 if (!alive_[b.player][b.clan]) continue;
                 const Thief thief = thiefOf(a, b, g);
                 if (!thief.found && isQuiet(g, a.player)) continue;
@@ -184,6 +204,13 @@ private:
         if (sa == kTheft && sb != kTheft && !allied(a.player, b.player) && centreOf(g) == 0) return {true, a, b};
         if (sb == kTheft && sa != kTheft && !allied(b.player, a.player) && centreOf(g) == 0) return {true, b, a};
         return {};
+    }
+
+    // Whether a and a clan of player b can meet as thief and victim.
+    bool mayStealFrom(ClanRef a, int b, FieldGroup& g) {
+        if (centreOf(g) != 0) return false;
+        if (record(a).stance() == kTheft) return !allied(a.player, b) && g.live[b] > g.thieves[b];
+        return !allied(b, a.player) && g.thieves[b] > 0;
     }
 
     // Whether a meeting without a thief, among players from first on, would change nothing:
@@ -439,6 +466,8 @@ private:
     const int players_;
     std::array<std::array<bool, kPlayerSlots>, kPlayerSlots> allied_{};
     std::array<std::array<bool, kMaxClans + 1>, kPlayerSlots> alive_{};
+    std::array<std::array<bool, kMaxClans + 1>, kPlayerSlots> mixed_{};  // on a field of two players' clans at the start
+    std::vector<std::pair<std::uint64_t, ClanRef>> start_;  // where the clans stood at the start, sorted
     std::unordered_map<std::uint64_t, FieldGroup> groups_;
     unsigned epoch_ = 0;  // raised whenever a clan changes field
 };
