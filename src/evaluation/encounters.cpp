@@ -518,7 +518,8 @@ FieldXY fleeTarget(const GameState& state, FieldXY field, FieldXY a, FieldXY b) 
 void dropElfStones(GameState& state, int player, int clan) {
     ClanRecord& c = state.clan(player, clan);
     const FieldXY start = parseCoord(c.position());
-    for (int i = 0; i < c.elfStones(); ++i)
+    const int stones = std::clamp(c.elfStones(), 0, 9);  // a stray character in the record is no count
+    for (int i = 0; i < stones; ++i)
         if (!placeArtefact(state, start)) break;  // every field holds an artefact: the rest are lost
     c.setElfStones(0);
 }
