@@ -185,6 +185,24 @@ TEST(Encounters, ADeadClansSuppliesAreLootedOnlyOnce) {
     EXPECT_EQ(m.state->player(2).wonFights, 2);
 }
 
+TEST(Encounters, AFullListTakesNoReportAndTheWinnerNoWonFightButTheFightTakesPlace) {
+    Meeting m;
+    for (int i = 0; i < kMaxMessages; ++i) {
+        m.state->appendFight(2, "alt");
+        m.state->appendContact(1, "alt");
+    }
+    m.clanOn(1, "ac003", 50, 'a');
+    m.clanOn(2, "ac003", 100);
+    m.clanOn(1, "ab002", 50);
+    m.clanOn(2, "ab002", 50);
+    m.encounter();
+    EXPECT_EQ(m.state->clan(1, 1).people(), 0);
+    EXPECT_EQ(m.state->player(2).wonFights, 0);
+    EXPECT_EQ(m.state->player(2).fights.count, kMaxMessages);
+    EXPECT_THAT(m.messages(2), ElementsAre("ab002 : Kontakt mit Anna"));  // no fight report
+    EXPECT_THAT(m.messages(1), ElementsAre("ac003, 1. Schritt : Kampf gegen Bert (-50) : (-50, total)"));
+}
+
 struct AllyCase {
     bool firstAggressive, secondAggressive, firstAlliesSecond, secondAlliesFirst, fight;
 };
