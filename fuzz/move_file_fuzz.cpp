@@ -1,6 +1,6 @@
 // Any bytes as a player's move file: reading it and the phases that work on its lines
-// (tweets, alliances, order preparation, the 24 steps) must neither crash nor leave the
-// line table, the clans or the map without their limits.
+// (tweets, alliances, order preparation, the 24 steps with their spells) must neither crash
+// nor leave the line table, the clans, the deferred spells or the map without their limits.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -48,6 +48,7 @@ struct Fixture {
                 s.underlay(x, y) = ".fv.w"[(x + 2 * y) % 5];
                 s.fertility(x, y) = static_cast<char>('0' + (x * y) % 6);
                 s.magic(x, y) = '5';
+                s.height(x, y) = static_cast<char>('a' + (x * 5 + y * 3) % 26);
             }
         s.settlementCount = 1;
         SettlementRecord& village = s.settlement(1);
@@ -65,7 +66,8 @@ struct Fixture {
                 clan.setPosition(field);
                 clan.setPeople(150 * pl.clanCount + 7 * p);
                 clan.setJohoos(40 * pl.clanCount);
-                clan.setMagicEnergy(9 * pl.clanCount);
+                // 25, 50, 75 and 99: from the second field on enough for every spell.
+                clan.setMagicEnergy(25 * pl.clanCount);
                 clan.setElfStones(pl.clanCount);
                 clan.setStepsLeft(24);
             }
@@ -114,6 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int p = 0; p <= state.playerCount; ++p)
         for (const auto& line : state.moveLines[p])
             if (line.size() > kMoveLineLength) __builtin_trap();
+    if (state.magicOrderCount < 0 || state.magicOrderCount > kMaxMagicOrders) __builtin_trap();
+    for (int y = 1; y <= state.mapHeight; ++y)
+        for (int x = 1; x <= state.mapWidth; ++x)
+            if (state.height(x, y) < 'a' || state.height(x, y) > 'z') __builtin_trap();
     for (int p = 1; p <= state.playerCount; ++p) {
         const PlayerState& pl = state.player(p);
         if (pl.allies.size() > kMaxPlayers || pl.tweetCounter > 1) __builtin_trap();

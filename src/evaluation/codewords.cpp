@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "state/text.h"
+
 namespace torvinel {
 namespace {
 
@@ -32,5 +34,11 @@ constexpr std::array<std::string_view, kSpellCount + 1> kCodewords = {
 }  // namespace
 
 std::string_view codeword(int n) { return n >= 1 && n <= kSpellCount ? kCodewords[n] : std::string_view{}; }
+
+int spellNumber(std::string_view text) {
+    for (int n = 1; n <= kSpellCount; ++n)
+        if (equalsIgnoreCaseAscii(text, kCodewords[n])) return n;
+    return 0;
+}
 
 }  // namespace torvinel

@@ -1,7 +1,9 @@
 #include "evaluation/evaluation_helpers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace torvinel {
@@ -43,6 +45,18 @@ void applyLosses(GameState& state, int player, int clan, int losses) {
     double percent = std::clamp(losses * 100.0 / people, -1e6, 1e6);
     c.setLossPercent(c.lossPercent() + static_cast<int>(percent));
     c.setPeople(static_cast<int>(std::clamp(static_cast<long long>(people) - losses, -1LL, 100000LL)));
+}
+
+float torusDistance(const GameState& state, int x1, int y1, int x2, int y2) {
+    float best = std::numeric_limits<float>::infinity();
+    for (long long i = -1; i <= 1; ++i) {
+        for (long long j = -1; j <= 1; ++j) {
+            const float dx = static_cast<float>(x2 + i * state.mapWidth - x1);
+            const float dy = static_cast<float>(y2 + j * state.mapHeight - y1);
+            best = std::min(best, std::sqrt(dx * dx + dy * dy));
+        }
+    }
+    return best;
 }
 
 int settlementAt(const GameState& state, int x, int y) {

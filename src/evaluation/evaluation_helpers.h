@@ -1,6 +1,6 @@
 #pragma once
 // Small operations shared by order execution, the change of round and the game setup: the
-// loss bookkeeping of a clan and the settlement look-ups.
+// loss bookkeeping of a clan, the wrapped distance of magic and the settlement look-ups.
 
 #include "state/game_state.h"
 
@@ -8,6 +8,11 @@ namespace torvinel {
 
 // lossPercent += trunc(losses × 100 / people) and people -= losses, when people > 0.
 void applyLosses(GameState& state, int player, int clan, int losses);
+
+// The distance of two fields on a map that wraps around in both directions: the smallest
+// straight-line distance from (x1, y1) to (x2, y2) or to one of its copies a map's width or
+// height away, in single precision. Magic ranges are measured this way.
+float torusDistance(const GameState& state, int x1, int y1, int x2, int y2);
 
 // The settlement centred on (x, y), the highest number if several; 0 if none.
 int settlementAt(const GameState& state, int x, int y);

@@ -28,5 +28,16 @@ TEST(Codewords, NumbersOutsideTheSpellsGiveTheEmptyText) {
     for (int n : {-1, 0, 19, 1000}) EXPECT_EQ(codeword(n), "") << n;
 }
 
+TEST(Codewords, SpellNumberFindsTheWordInAnyLetterCase) {
+    struct Case {
+        std::string_view text;
+        int spell;
+    };
+    for (const Case& c : {Case{"ZUNKA", 1}, Case{"zunka", 1}, Case{"takur", 5}, Case{"GromBe", 6}, Case{"veska", 18},
+                          Case{"", 0}, Case{"zunk", 0}, Case{"zunkaa", 0}, Case{" zunka", 0}, Case{"magie", 0}})
+        EXPECT_EQ(spellNumber(c.text), c.spell) << c.text;
+    for (int n = 1; n <= kSpellCount; ++n) EXPECT_EQ(spellNumber(toLowerAscii(codeword(n))), n);
+}
+
 }  // namespace
 }  // namespace torvinel

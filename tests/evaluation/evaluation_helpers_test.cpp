@@ -1,5 +1,7 @@
 #include "evaluation/evaluation_helpers.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
@@ -56,6 +58,21 @@ TEST(ApplyLosses, LossesBeyondThePeopleEmptyTheClanAndCapThePercentage) {
     applyLosses(*state, 1, 1, 2000000000);
     EXPECT_EQ(a.people(), 0);
     EXPECT_EQ(a.lossPercent(), 100);
+}
+
+// The map wraps around for magic: a field's copies a map's width or height away count too.
+TEST(TorusDistance, TheNearestCopyCounts) {
+    auto state = test::makeState(20, 10, 2);
+    struct Case {
+        int x1, y1, x2, y2;
+        float distance;
+    };
+    for (const Case& c : {Case{1, 1, 1, 1, 0.0f}, Case{1, 1, 4, 5, 5.0f}, Case{4, 5, 1, 1, 5.0f},
+                          Case{1, 1, 20, 1, 1.0f}, Case{1, 1, 20, 10, std::sqrt(2.0f)}, Case{3, 2, 13, 2, 10.0f},
+                          Case{1, 5, 17, 5, 4.0f}, Case{2, 2, 2, 9, 3.0f}}) {
+        EXPECT_EQ(torusDistance(*state, c.x1, c.y1, c.x2, c.y2), c.distance)
+            << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+    }
 }
 
 TEST(SettlementLookups, TwoSettlementsOnOneField) {
