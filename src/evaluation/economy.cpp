@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <fmt/printf.h>
 
@@ -278,26 +279,36 @@ void bringInHarvest(EvaluationContext& ctx) {
 
 void catchJohoos(EvaluationContext& ctx) {
     GameState& state = ctx.state;
+    // The clans with people, by field: herds are visited column by column, and on each herd
+    // the clans catch in the order of their players and their own numbers.
+    struct Catcher {
+        int key, player, clan;
+    };
+    auto keyOf = [](int x, int y) { return x * (kMaxHeight + 1) + y; };
+    std::vector<Catcher> catchers;
+    forEachClanOnMap(state, [&](int p, int c, ClanRecord& clan, FieldXY f) {
+        // Only a clan whose position names the field exactly stands on it.
+        if (clan.people() != 0 && clan.position() == formatCoord(f)) catchers.push_back({keyOf(f.x, f.y), p, c});
+    });
+    std::stable_sort(catchers.begin(), catchers.end(), [](const Catcher& a, const Catcher& b) { return a.key < b.key; });
+
     const int width = std::min(state.mapWidth, kMaxWidth), height = std::min(state.mapHeight, kMaxHeight);
     for (int x = 1; x <= width; ++x) {
         for (int y = 1; y <= height; ++y) {
             // Tested once: every clan on the herd's field catches, also after the first.
             if (state.underlay(x, y) != 'j') continue;
-            const std::string field = formatCoord(x, y);
-            for (int p = 1; p <= players(state); ++p) {
-                PlayerState& pl = state.player(p);
-                for (int c = 1; c <= clans(pl); ++c) {
-                    const ClanRecord& clan = pl.clans[c];
-                    const int people = clan.people();
-                    if (people == 0 || clan.position() != field) continue;
-                    int n = ctx.random.upTo(40) + 10;
-                    // A small clan catches 40 to 60 per cent of its own number.
-                    if (n > people * 0.5) n = static_cast<int>(std::trunc((ctx.random.upTo(100) * 0.002 + 0.4) * people));
-                    pl.johoos += n;
-                    pl.johooGain += n;
-                    state.underlay(x, y) = '.';
-                    state.appendMessage(p, fmt::sprintf("Auf Feld %s wurden %d Johoos gefangen.", field, n));
-                }
+            auto [first, last] = std::equal_range(catchers.begin(), catchers.end(), Catcher{keyOf(x, y), 0, 0},
+                                                  [](const Catcher& a, const Catcher& b) { return a.key < b.key; });
+            for (auto it = first; it != last; ++it) {
+                PlayerState& pl = state.player(it->player);
+                const int people = pl.clans[it->clan].people();
+                int n = ctx.random.upTo(40) + 10;
+                // A small clan catches 40 to 60 per cent of its own number.
+                if (n > people * 0.5) n = static_cast<int>(std::trunc((ctx.random.upTo(100) * 0.002 + 0.4) * people));
+                pl.johoos += n;
+                pl.johooGain += n;
+                state.underlay(x, y) = '.';
+                state.appendMessage(it->player, fmt::sprintf("Auf Feld %s wurden %d Johoos gefangen.", formatCoord(x, y), n));
             }
         }
     }
