@@ -206,8 +206,9 @@ void layFarmland(EvaluationContext& ctx) {
         for (int level = kHighestFertility; level >= 0 && wanted > 0; --level) {
             farmBlock(state, settlement, f, level, wanted);
             for (int j = 1; j <= listed && wanted > 0; ++j) {
-                if (settlement.fields[j] == SettlementRecord::kEmptyField) continue;
-                farmBlock(state, settlement, parseCoord(settlement.fields[j]), level, wanted);
+                const FieldXY around = parseCoord(settlement.fields[j]);
+                if (!state.onMap(around)) continue;  // an empty slot ("-----") or no field of this map
+                farmBlock(state, settlement, around, level, wanted);
             }
         }
     });

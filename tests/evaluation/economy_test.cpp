@@ -229,6 +229,17 @@ TEST_F(Economy, OnlyTheOwnerOnTheCentreFarms) {
     EXPECT_EQ(state->settlement(1).farmCount(), 0);
 }
 
+TEST_F(Economy, ListedFieldsOffTheMapAreSkipped) {
+    const int s = addSettlement("ae005", 1, 3);
+    state->settlement(s).fields[1] = "-----";
+    state->settlement(s).fields[2] = "ez999";
+    state->fertility(4, 4) = '2';
+    addClan(1, "ae005", 400);
+    newround::layFarmland(ctx);
+    EXPECT_EQ(state->surface(4, 4), 'a');
+    EXPECT_EQ(state->settlement(s).farmCount(), 3);  // the three open fields of the corner block
+}
+
 TEST_F(Economy, ClearingFarmlandResetsEverySettlementsFarms) {
     addSettlement("ac003", 1, 1);
     state->settlement(1).setFarmCount(4);
