@@ -23,14 +23,15 @@ void initEvaluation(GameState& state) {
 
     // Battle, sprung-trap and found-artefact marks give their fields back. The artefact mark
     // is restored before the underlay is tidied, or the quarry, gold or village under it
-    // would be lost. Traps and Johoo herds stay in the underlay; anything else there is gone.
+    // would be lost. Traps and Johoo herds stay in the underlay, and so does the ground
+    // under a fire until the fire goes out; anything else there is gone.
     for (int y = 1; y <= kMaxHeight; ++y) {
         for (int x = 1; x <= kMaxWidth; ++x) {
             restoreUnder(state, x, y, 'k');
             restoreUnder(state, x, y, 'h');
             restoreUnder(state, x, y, 'y');
             char& under = state.underlay(x, y);
-            if (under != '.' && under != 'f' && under != 'j') under = '.';
+            if (under != '.' && under != 'f' && under != 'j' && state.surface(x, y) != 'f') under = '.';
         }
     }
 

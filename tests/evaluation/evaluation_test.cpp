@@ -223,7 +223,11 @@ TEST_F(Evaluation, RunsEveryPhaseInOrderAndWritesTheNextRound) {
         "Auswertung : Rangliste zeigen", "Auswertung : ZAT erhöhen", "Auswertung : Spielstand speichern",
         "Auswertung : Auswertung der Spieler erstellen", "Auswertung : beendet"};
     for (auto& text : expected) text = toCp1252(text);
-    EXPECT_EQ(progress.texts, expected);
+    // Between these, phases publish headings of their own steps.
+    std::vector<std::string> phases;
+    for (const std::string& text : progress.texts)
+        if (text.starts_with("Auswertung : ")) phases.push_back(text);
+    EXPECT_EQ(phases, expected);
     EXPECT_GE(progress.pausedMs, 20 * 1500 + 3 * 1000);
     EXPECT_TRUE(notices.entries.empty());
 
