@@ -6,10 +6,5 @@ namespace torvinel {
 void mergeClans(EvaluationContext&) {}
 void updateClans(EvaluationContext&) {}
 void sightForeignClans(EvaluationContext&) {}
-void computeScores(EvaluationContext&) {}
-void electChief(EvaluationContext&) {}
-void showRanking(EvaluationContext&) {}
-void advanceZat(EvaluationContext&) {}
-void writeResultFiles(EvaluationContext&) {}
 
 }  // namespace torvinel
