@@ -31,28 +31,43 @@ struct StrengthCell {
     int strength;
 };
 
-// Adds every strong cell to the fields within reach in the cells' order, which is the order
-// in which a walk over all fields would add them: the rounding of the single-precision sums
-// then comes out the same. Fields out of reach would add 0, which changes no sum.
-template <typename Reach>
-void spread(const GameState& state, const std::vector<StrengthCell>& cells, Reach reach, double radius,
-            Grid<float>& sums) {
-    if (!(radius > 0)) return;  // nothing is closer than 0, and a NaN reach reaches nothing
-    const int span = std::max(state.mapWidth, state.mapHeight);
-    const int k = radius >= span ? span : static_cast<int>(radius);
-    for (const StrengthCell& g : cells) {
-        const int y0 = std::max(1, g.y - k), y1 = std::min(state.mapHeight, g.y + k);
-        const int x0 = std::max(1, g.x - k), x1 = std::min(state.mapWidth, g.x + k);
-        for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) {
-                if (state.surface(x, y) == 'w') continue;
-                const int dx = x - g.x, dy = y - g.y;
+// The fields within reach of a cell, as offsets: for each column offset dx the largest row
+// offset that is still within reach (-1 for none), and the denominator d * d + 1.0 of every
+// offset, computed once as the pairwise definition computes it for each pair.
+class ReachTable {
+public:
+    template <typename Reach>
+    ReachTable(Reach reach, double radius, int span) {
+        if (!(radius > 0)) return;  // nothing is closer than 0, and a NaN reach reaches nothing
+        k_ = radius >= span ? span : static_cast<int>(radius);
+        const int side = 2 * k_ + 1;
+        rows_.assign(static_cast<std::size_t>(side), -1);
+        denominators_.resize(static_cast<std::size_t>(side) * side);
+        for (int dx = -k_; dx <= k_; ++dx) {
+            for (int dy = -k_; dy <= k_; ++dy) {
                 const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-                if (reach(d)) sums(x, y) += g.strength / (d * d + 1.0);
+                denominators_[index(dx, dy)] = d * d + 1.0;
+                // The distance grows with |dy|, so the offsets within reach form one run.
+                if (dy >= 0 && reach(d)) rows_[static_cast<std::size_t>(dx + k_)] = dy;
             }
         }
     }
-}
+
+    int span() const { return k_; }
+    bool empty() const { return rows_.empty(); }
+    int rows(int dx) const { return rows_[static_cast<std::size_t>(dx + k_)]; }
+    // The denominators of column offset dx, indexed by dy from -span() to span().
+    const double* column(int dx) const { return &denominators_[index(dx, 0)]; }
+
+private:
+    std::size_t index(int dx, int dy) const {
+        return static_cast<std::size_t>(dx + k_) * static_cast<std::size_t>(2 * k_ + 1) +
+               static_cast<std::size_t>(dy + k_);
+    }
+    int k_ = -1;
+    std::vector<int> rows_;
+    std::vector<double> denominators_;
+};
 
 std::vector<StrengthCell> strongCells(const GameState& state, const CountLayer& strength) {
     std::vector<StrengthCell> cells;
@@ -60,6 +75,75 @@ std::vector<StrengthCell> strongCells(const GameState& state, const CountLayer& 
         for (int x = 1; x <= state.mapWidth; ++x)
             if (strength(x, y) != 0 && state.surface(x, y) != 'w') cells.push_back({x, y, strength(x, y)});
     return cells;
+}
+
+// The quotients strength / (d * d + 1.0) of every offset within the widest foreign reach, for
+// the cells whose people are all foreign to a realm without a clan there: the same for every
+// such realm, so they are divided once instead of once per realm.
+class QuotientCache {
+public:
+    static constexpr std::size_t kMaxEntries = 4'000'000;
+
+    QuotientCache(const GameState& state, const CountLayer& strength, double widestReach)
+        : table_([](float) { return true; }, widestReach, std::max(state.mapWidth, state.mapHeight)) {
+        if (table_.empty()) return;
+        const std::size_t side = static_cast<std::size_t>(2 * table_.span() + 1);
+        std::vector<StrengthCell> cells = strongCells(state, strength);
+        if (cells.size() * side * side > kMaxEntries) return;  // dividing as we go is cheaper then
+        slot_ = std::make_unique<CountLayer>();
+        slot_->fill(-1);
+        quotients_.resize(cells.size() * side * side);
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            (*slot_)(cells[c].x, cells[c].y) = static_cast<int>(c);
+            double* out = &quotients_[c * side * side];
+            for (int dx = -table_.span(); dx <= table_.span(); ++dx) {
+                const double* denominators = table_.column(dx);
+                for (int dy = -table_.span(); dy <= table_.span(); ++dy) *out++ = cells[c].strength / denominators[dy];
+            }
+        }
+    }
+
+    // The quotients of the cell at column offset dx, indexed by dy; none when not cached.
+    const double* column(int x, int y, int dx) const {
+        if (!slot_ || (*slot_)(x, y) < 0) return nullptr;
+        const std::size_t side = static_cast<std::size_t>(2 * table_.span() + 1);
+        return &quotients_[static_cast<std::size_t>((*slot_)(x, y)) * side * side +
+                           static_cast<std::size_t>(dx + table_.span()) * side + static_cast<std::size_t>(table_.span())];
+    }
+
+private:
+    ReachTable table_;
+    std::unique_ptr<CountLayer> slot_;
+    std::vector<double> quotients_;
+};
+
+// Adds every strong cell to the fields within reach in the cells' order, which is the order
+// in which a walk over all fields would add them: the rounding of the single-precision sums
+// then comes out the same. Fields out of reach would add 0, which changes no sum. Water
+// fields get sums too, which nobody reads.
+// Cached quotients are used for the cells where cached(x, y) holds.
+template <typename Cached>
+void spread(const GameState& state, const std::vector<StrengthCell>& cells, const ReachTable& reach,
+            Grid<float>& sums, const QuotientCache* cache, Cached cached) {
+    if (reach.empty()) return;
+    const int k = reach.span();
+    for (const StrengthCell& g : cells) {
+        const double strength = g.strength;
+        const bool useCache = cache && cached(g.x, g.y);
+        for (int dx = std::max(-k, 1 - g.x); dx <= std::min(k, state.mapWidth - g.x); ++dx) {
+            const int m = reach.rows(dx);
+            if (m < 0) continue;
+            float* column = &sums(g.x + dx, 0);
+            const int y0 = std::max(1, g.y - m), y1 = std::min(state.mapHeight, g.y + m);
+            const double* quotients = useCache ? cache->column(g.x, g.y, dx) : nullptr;
+            if (quotients) {
+                for (int y = y0; y <= y1; ++y) column[y] += quotients[y - g.y];
+            } else {
+                const double* denominators = reach.column(dx);  // indexed by the row offset
+                for (int y = y0; y <= y1; ++y) column[y] += strength / denominators[y - g.y];
+            }
+        }
+    }
 }
 
 void rankLines(GameState& state, int n) {
@@ -117,7 +201,49 @@ void computeInfluence(GameState& state) {
 
     std::array<float, kMaxPlayers + 1> weight{};
     for (int q = 1; q <= n; ++q) weight[q] = 0.008f * static_cast<float>(state.player(q).johoos) + 1.0f;
+    // The clans on the map in the definition's order, read once.
+    struct ClanAt {
+        int player;
+        FieldXY field;
+        float people;
+    };
+    std::vector<ClanAt> clans;
+    for (int q = 1; q <= n; ++q) {
+        const PlayerState& pl = state.player(q);
+        for (int c = 1; c <= std::min(pl.clanCount, kMaxClans); ++c) {
+            const FieldXY f = parseCoord(pl.clans[c].position());
+            if (state.onMap(f)) clans.push_back({q, f, static_cast<float>(pl.clans[c].people())});
+        }
+    }
+    // Adds the clans of the players that count to a strength layer.
+    auto addClans = [&](CountLayer& layer, auto counts) {
+        for (const ClanAt& clan : clans) {
+            if (!counts(clan.player)) continue;
+            int& cell = layer[clan.field];
+            cell = truncated(static_cast<float>(cell) + clan.people * weight[clan.player]);
+        }
+    };
 
+    std::array<float, kMaxPlayers + 1> foreignReach{};
+    double widest = 0;
+    for (int P = 1; P <= n; ++P) {
+        float reachSum = 0.0f;
+        for (int q = 1; q <= n; ++q)
+            if (q != P) reachSum += static_cast<float>(state.player(q).sightRange);
+        foreignReach[P] = reachSum / static_cast<float>(n - 1);
+        if (foreignReach[P] > widest) widest = foreignReach[P];
+    }
+
+    // Where a realm has no clan, the people of all realms are foreign to it.
+    auto all = std::make_unique<CountLayer>();
+    all->fill(0);
+    addClans(*all, [](int) { return true; });
+    auto present = std::make_unique<CountLayer>();  // bit q: a clan of q stands there
+    present->fill(0);
+    for (const ClanAt& clan : clans) (*present)[clan.field] |= 1 << clan.player;
+    const QuotientCache cache(state, *all, widest);
+
+    const int span = std::max(state.mapWidth, state.mapHeight);
     auto own = std::make_unique<CountLayer>();
     auto foreign = std::make_unique<CountLayer>();
     auto ownSums = std::make_unique<Grid<float>>();
@@ -125,26 +251,17 @@ void computeInfluence(GameState& state) {
     for (int P = 1; P <= n; ++P) {
         own->fill(0);
         foreign->fill(0);
-        for (int q = 1; q <= n; ++q) {
-            const PlayerState& pl = state.player(q);
-            for (int c = 1; c <= std::min(pl.clanCount, kMaxClans); ++c) {
-                const FieldXY f = parseCoord(pl.clans[c].position());
-                if (!state.onMap(f)) continue;
-                int& cell = q == P ? (*own)[f] : (*foreign)[f];
-                cell = truncated(static_cast<float>(cell) + static_cast<float>(pl.clans[c].people()) * weight[q]);
-            }
-        }
-        float reachSum = 0.0f;
-        for (int q = 1; q <= n; ++q)
-            if (q != P) reachSum += static_cast<float>(state.player(q).sightRange);
-        const float foreignReach = reachSum / static_cast<float>(n - 1);
+        addClans(*own, [P](int q) { return q == P; });
+        addClans(*foreign, [P](int q) { return q != P; });
         const double sight = state.player(P).sightRange;
+        const float reach = foreignReach[P];
 
         ownSums->fill(0.0f);
         foreignSums->fill(0.0f);
-        spread(state, strongCells(state, *own), [sight](float d) { return d < sight; }, sight, *ownSums);
-        spread(state, strongCells(state, *foreign), [foreignReach](float d) { return d < foreignReach; },
-               foreignReach, *foreignSums);
+        spread(state, strongCells(state, *own), ReachTable([sight](float d) { return d < sight; }, sight, span),
+               *ownSums, nullptr, [](int, int) { return false; });
+        spread(state, strongCells(state, *foreign), ReachTable([reach](float d) { return d < reach; }, reach, span),
+               *foreignSums, &cache, [&present, P](int x, int y) { return ((*present)(x, y) & (1 << P)) == 0; });
         for (int y = 1; y <= state.mapHeight; ++y)
             for (int x = 1; x <= state.mapWidth; ++x)
                 if (state.surface(x, y) != 'w' && (*ownSums)(x, y) > (*foreignSums)(x, y)) state.influence(x, y) = P;

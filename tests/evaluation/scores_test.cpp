@@ -60,7 +60,7 @@ TEST(Influence, EqualsTheLiteralDefinition) {
         SCOPED_TRACE(seed);
         Random random(seed);
         const int players = 2 + random.upTo(4);
-        auto fast = test::makeState(26 + random.upTo(10), 18 + random.upTo(6), players);
+        auto fast = test::makeState(20 + random.upTo(10), 14 + random.upTo(6), players);
         GameState& s = *fast;
         for (int y = 1; y <= s.mapHeight; ++y)
             for (int x = 1; x <= s.mapWidth; ++x) s.surface(x, y) = random.upTo(9) == 0 ? 'w' : '.';
@@ -72,6 +72,11 @@ TEST(Influence, EqualsTheLiteralDefinition) {
                 FieldXY f = clampToMap({home.x + random.upTo(8) - 4, home.y + random.upTo(8) - 4}, s.mapWidth, s.mapHeight);
                 addClan(s, p, f.x, f.y, random.upTo(1200));
             }
+        }
+        // Rivals on one field: their strength differs for each of them.
+        for (int p = 2; p <= players; ++p) {
+            const FieldXY shared = parseCoord(s.clan(p - 1, 1).position());
+            addClan(s, p, shared.x, shared.y, 300 + random.upTo(300));
         }
         auto literal = std::make_unique<GameState>(s);
         computeInfluence(s);
