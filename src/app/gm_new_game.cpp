@@ -13,8 +13,8 @@
 #include "app/console_sinks.h"
 #include "app/gm_commands.h"
 #include "evaluation/evaluation_context.h"
-#include "evaluation/phases.h"
-#include "setup/new_game.h"
+#include "setup/game_start.h"
+#include "state/result_file.h"
 #include "state/round_file.h"
 
 namespace torvinel::gm {
@@ -109,7 +109,7 @@ std::optional<std::string> existingGameFile(const fs::path& dir, const DataFolde
     std::error_code ec;
     if (auto round = highestRound(dir)) return roundFileName(*round);
     for (int p = 0; p <= kMaxPlayers; ++p) {
-        std::string result = fmt::format("res00_{:02d}.dat", p);
+        std::string result = resultFileName(0, p);
         if (fs::exists(folder.resolve(result), ec)) return result;
     }
     return std::nullopt;
@@ -147,13 +147,16 @@ int runNewGame(const NewGameOptions& options) {
     StderrNotices notices;
     StderrProgress progress;
     EvaluationContext ctx(*state, game, lists, random, progress, notices);
-    createNewGame(*state, params, ctx.random, ctx.names);
-    computeScores(ctx);
-    if (!writeRoundFile(*state, game, notices)) {
-        if (!existed) fs::remove(dir, ec);  // only the empty folder made above
-        return fail("the round file could not be written; nothing was created");
+    if (!startNewGame(ctx, params)) {
+        // Nothing of a half-written game stays: the folder made above, or the files written.
+        if (!existed) {
+            fs::remove_all(dir, ec);
+        } else {
+            fs::remove(game.resolve(roundFileName(0)), ec);
+            for (int p = 0; p <= kMaxPlayers; ++p) fs::remove(game.resolve(resultFileName(0, p)), ec);
+        }
+        return fail("the round file or a result file could not be written; nothing was created");
     }
-    writeResultFiles(ctx);
     std::cerr << fmt::format("new-game: '{}' created in '{}': {} players on {} x {} fields, seed {}\n", options.name,
                              options.gameDir, params.playerCount, params.mapWidth, params.mapHeight, params.seed);
     return 0;
@@ -205,9 +208,10 @@ void addNewGameCommand(CLI::App& app, int* status) {
         ->type_name("S")
         ->check(kSeed);
     cmd->footer(
-        "Writes runde000.dat into the game folder. Name lists (sippenam.txt, sippen01.txt, ...) are read from\n"
-        "the working directory; clans are called \"Dummy\" without them. Messages go to stderr; the exit status\n"
-        "is 0 on success.\n\n"
+        "Writes runde000.dat and the result files res00_00.dat (the game master's view of the whole\n"
+        "island) to res00_NN.dat (one per position) into the game folder. Name lists (sippenam.txt,\n"
+        "sippen01.txt, ...) are read from the working directory; clans are called \"Dummy\" without\n"
+        "them. Messages go to stderr; the exit status is 0 on success.\n\n"
         "Example:\n"
         "  torvinel-gm new-game Games/Nebelsee --name Nebelsee --players 8 --width 52 --height 40 \\\n"
         "      --interval 1440 --start \"24.12.2026 19:00\" --victory 3");

@@ -6,8 +6,10 @@ namespace torvinel {
 namespace {
 
 // The leading part of both record kinds, padded in bytes so a Windows-1252 name keeps its width.
+// Names are cut to 20 characters: the result writer reads the position and the command
+// from fixed columns.
 std::string recordHead(int player, int clan, const ClanRecord& record) {
-    return cformat("%2d %3d %-20s %3s : ", player, clan, std::string(record.name()).c_str(),
+    return cformat("%2d %3d %-20.20s %3s : ", player, clan, std::string(record.name()).c_str(),
                    std::string(record.position()).c_str());
 }
 

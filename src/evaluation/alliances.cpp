@@ -37,10 +37,11 @@ void applyAllianceLine(GameState& state, int p, std::string_view line) {
 }
 
 template <typename Pred>
-void removeLines(MoveLines& lines, Pred matches) {
+void removeLines(GameState& state, int p, Pred matches) {
+    const MoveLines& lines = state.moveLines[p];
     for (int i = 0; i < kMaxMoveLines && !isEndMarker(lines[i]);) {
         if (matches(lines[i]))
-            removeMoveLine(lines, i);
+            removeMoveLine(state, p, i);
         else
             ++i;
     }
@@ -55,8 +56,8 @@ void editAllies(EvaluationContext& ctx) {
         for (int i = 0; i < kMaxMoveLines && !isEndMarker(lines[i]); ++i)
             if (isAllianceLine(lines[i])) applyAllianceLine(state, p, lines[i]);
         // Alliance lines and comments carry no orders; what remains is read in lower case.
-        removeLines(lines, isAllianceLine);
-        removeLines(lines, [](std::string_view line) { return line.starts_with("<---"); });
+        removeLines(state, p, isAllianceLine);
+        removeLines(state, p, [](std::string_view line) { return line.starts_with("<---"); });
         for (int i = 0; i < kMaxMoveLines && !isEndMarker(lines[i]); ++i) lines[i] = toLowerAscii(lines[i]);
     }
     ctx.progress.pause(1000);

@@ -35,6 +35,8 @@ void initEvaluation(GameState& state) {
         }
     }
 
+    resetOrderLineClans(state);
+
     for (PlayerState& pl : state.players) {
         pl.stepClanCount = 0;
         for (auto& steps : pl.stepClans)

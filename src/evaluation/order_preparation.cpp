@@ -162,8 +162,16 @@ void prepareLine(EvaluationContext& ctx, int player, OrderLine& text) {
 
 void prepareOrders(EvaluationContext& ctx) {
     GameState& state = ctx.state;
-    for (int p = 1; p <= state.playerCount && p <= kMaxPlayers; ++p)
-        forEachOrderLine(state, p, [&](OrderLine& line) { prepareLine(ctx, p, line); });
+    for (int p = 1; p <= state.playerCount && p <= kMaxPlayers; ++p) {
+        MoveLines& lines = state.moveLines[p];
+        for (int j = 0; j < kMaxMoveLines && !isEndMarker(lines[j]); ++j) {
+            prepareLine(ctx, p, lines[j]);
+            // The result shows each line as sent with the actions of the clan it went to.
+            const int sent = state.moveLineSource[p][j];
+            if (sent >= 0 && sent < kMaxMoveLines)
+                state.sentLineClans[p][sent] = static_cast<std::int16_t>(CommandLine(lines[j]).clanNumber());
+        }
+    }
 }
 
 }  // namespace torvinel

@@ -1,7 +1,6 @@
 #pragma once
 // The phases that other parts of the evaluation contribute to the driver's table. Each is
-// defined in the file named for its topic; the ones not built yet do nothing
-// (phases_pending.cpp).
+// defined in the file named for its topic.
 
 #include "evaluation/evaluation_context.h"
 

@@ -71,7 +71,7 @@ void copyTweets(EvaluationContext& ctx) {
         bool removed = false;
         for (int i = 0; i < kMaxMoveLines && !isEndMarker(lines[i]);) {
             if (isTweet(lines[i])) {
-                removeMoveLine(lines, i);
+                removeMoveLine(state, p, i);
                 removed = true;
             } else {
                 ++i;

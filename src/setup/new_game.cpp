@@ -150,9 +150,15 @@ void setUpRealms(GameState& state, Random& random, NameLists& names) {
     const int n = state.playerCount;
     const float firstAngle = static_cast<float>(random.upTo(360));
     const auto angles = startAngles(n, firstAngle);
+    // Tweets and alliances address realms by name, so no two realms of a game share one: a
+    // name drawn again gives way to the next free name of the list.
+    std::array<bool, kDefaultPlayerNameCount> taken{};
     for (int p = 1; p <= n; ++p) {
         PlayerState& pl = state.player(p);
-        pl.playerName = names.defaultPlayerName();
+        int name = names.defaultPlayerNameIndex();
+        while (taken[static_cast<std::size_t>(name)]) name = (name + 1) % kDefaultPlayerNameCount;
+        taken[static_cast<std::size_t>(name)] = true;
+        pl.playerName = toCp1252(defaultPlayerNameAt(name));
         pl.realmName = fmt::sprintf("Reich %d", p);
         pl.realName = "-";  // no human has taken the position yet
         char code[20];

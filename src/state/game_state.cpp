@@ -26,6 +26,13 @@ GameState::GameState() {
     mapHeight = kMaxHeight;
     for (auto& lines : moveLines) lines[0] = lines[1] = kEndMarker;
     previousMoveLines[0] = previousMoveLines[1] = kEndMarker;
+    resetOrderLineClans(*this);
+}
+
+void resetOrderLineClans(GameState& state) {
+    for (auto& sources : state.moveLineSource)
+        for (std::size_t j = 0; j < sources.size(); ++j) sources[j] = static_cast<std::int16_t>(j);
+    for (auto& clans : state.sentLineClans) clans.fill(0);
 }
 
 void GameState::appendMessage(int p, std::string_view text) {

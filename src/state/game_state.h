@@ -4,6 +4,7 @@
 // megabytes: hold it on the heap (std::make_unique<GameState>()).
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -143,6 +144,12 @@ struct GameState {
 
     // Order lines per player; a line "-----" ends each list.
     std::array<MoveLines, kPlayerSlots> moveLines{};
+    // Which line of the move file as sent each order line is: tweets, alliances and comments
+    // are taken out before the orders are prepared, and the result lists the lines as sent.
+    std::array<std::array<std::int16_t, kMaxMoveLines>, kPlayerSlots> moveLineSource{};
+    // The clan order preparation gave each line of the move file as sent, 0 for a line that
+    // carried no orders or was refused. Kept until the results of the round are written.
+    std::array<std::array<std::int16_t, kMaxMoveLines>, kPlayerSlots> sentLineClans{};
     MoveLines previousMoveLines{};  // client: the own orders of the previous round
 
     PlayerState& player(int p) { return players[p]; }
@@ -174,6 +181,9 @@ private:
         return currentStep == 0 ? players[p].clans[c] : players[p].stepClans[c][currentStep];
     }
 };
+
+// Every order line is its own line of the move file again, and no line has a clan.
+void resetOrderLineClans(GameState& state);
 
 // Brings the state to the empty state before a round file is read. The clan and settlement
 // records themselves are left as they are.

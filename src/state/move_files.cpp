@@ -29,6 +29,13 @@ void removeMoveLine(MoveLines& lines, int index) {
     lines[kMaxMoveLines - 1] = kEndMarker;
 }
 
+void removeMoveLine(GameState& state, int player, int index) {
+    removeMoveLine(state.moveLines[player], index);
+    auto& sources = state.moveLineSource[player];
+    for (int i = index; i + 1 < kMaxMoveLines; ++i) sources[i] = sources[i + 1];
+    sources[kMaxMoveLines - 1] = -1;
+}
+
 void loadOwnMoveFiles(GameState& state, const DataFolder& folder, int roundNumber, int player) {
     MoveLines& own = state.moveLines[0];
     own[0] = own[1] = kEndMarker;

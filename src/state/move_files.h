@@ -26,6 +26,8 @@ void readMoveFile(const DataFolder& folder, std::string_view name, MoveLines& li
 
 // Removes line index of a table: the lines after it move up and the last becomes "-----".
 void removeMoveLine(MoveLines& lines, int index);
+// The same for a player's order lines, which also keep track of the line each came from.
+void removeMoveLine(GameState& state, int player, int index);
 
 // Client: the player's file of roundNumber into moveLines[0] and the file of the round
 // before into previousMoveLines.

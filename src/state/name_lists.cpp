@@ -69,9 +69,10 @@ std::string NameLists::artefactName() {
     return name;
 }
 
-std::string NameLists::defaultPlayerName() {
-    int index = std::min(random_.upTo(kDefaultPlayerNameCount), kDefaultPlayerNameCount - 1);
-    return toCp1252(defaultPlayerNameAt(index));
+int NameLists::defaultPlayerNameIndex() {
+    return std::min(random_.upTo(kDefaultPlayerNameCount), kDefaultPlayerNameCount - 1);
 }
+
+std::string NameLists::defaultPlayerName() { return toCp1252(defaultPlayerNameAt(defaultPlayerNameIndex())); }
 
 }  // namespace torvinel

@@ -27,6 +27,8 @@ public:
     std::string artefactName();
     // A random name of the built-in list.
     std::string defaultPlayerName();
+    // The index 0..153 of a random name of the built-in list.
+    int defaultPlayerNameIndex();
 
     // One random line of a list file, or nothing when the file cannot be read.
     std::optional<std::string> drawName(std::string_view fileName);

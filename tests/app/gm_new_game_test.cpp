@@ -50,6 +50,20 @@ TEST_F(GmNewGame, TheSameSeedGivesByteIdenticalRoundFiles) {
     EXPECT_NE(a.find("24.12.2026 19:00:00"), std::string::npos);
     EXPECT_NE(a.find("Sturmkinder"), std::string::npos);  // names from the working directory
     EXPECT_NE(first.err.find("seed 7"), std::string::npos) << first.err;
+
+    // Every position's result of round 0, and the game master's of the whole island, scored.
+    for (int p = 0; p <= 8; ++p) {
+        SCOPED_TRACE(p);
+        const std::string name = "eins/res00_0" + std::to_string(p) + ".dat";
+        ASSERT_TRUE(fs::exists(work / name));
+        EXPECT_EQ(work.read(name), work.read("Spiele/zwei/res00_0" + std::to_string(p) + ".dat"));
+    }
+    const std::string player = work.read("eins/res00_03.dat");
+    EXPECT_EQ(player.rfind("         Zirizazid von ", 0), 0u);
+    EXPECT_NE(player.find("(Spieler Nr.3) , Runde 0\r\n"), std::string::npos);
+    EXPECT_NE(player.find("Deine Gesamtpunktzahl : "), std::string::npos);
+    EXPECT_NE(player.find("----Zuege und Aktionen\r\n----Kaempfe\r\n"), std::string::npos);
+    EXPECT_EQ(work.read("eins/res00_00.dat").rfind("         Zirizazid , Runde 0\r\n", 0), 0u);
 }
 
 TEST_F(GmNewGame, GameTextIsStoredInWindows1252) {

@@ -40,20 +40,21 @@ TEST(ActionLog, RecordsEveryExecutedTokenInTheFormatsOfTheLog) {
     f.dir.write("aktio008.dat", "old log");
     runActions(f.ctx);
     const std::string log = f.dir.read("aktio008.dat");
-    EXPECT_EQ(log.substr(0, 170),
+    // A name longer than 20 characters is cut, so the columns after it stay in place.
+    EXPECT_EQ(log.substr(0, 166),
               "---------------\r\n Schritt Nr.1\r\n---------------\r\n"
               " 1   1 Sippe 1-1            aa001 : o\r\n"
-              " 2   1 B\xe4renclan mit langem Nam ae005 : acker:50\r\n"
+              " 2   1 B\xe4renclan mit langem ae005 : acker:50\r\n"
               "---------------\r\n Schritt Nr.2\r\n");
     EXPECT_THAT(recordsOfStep(log, 2), ::testing::ElementsAre(" 1   1 Sippe 1-1            ab001 : bef:a",
-                                                              " 2   1 B\xe4renclan mit langem Nam ae005 : waffen:100"));
+                                                              " 2   1 B\xe4renclan mit langem ae005 : waffen:100"));
     EXPECT_THAT(recordsOfStep(log, 3), ::testing::ElementsAre(" 1   1 Sippe 1-1            ab001 : xyz",
-                                                              " 2   1 B\xe4renclan mit langem Nam ae005 : vrate:+"));
+                                                              " 2   1 B\xe4renclan mit langem ae005 : vrate:+"));
     EXPECT_THAT(recordsOfStep(log, 4), ::testing::ElementsAre(" 1   1 Sippe 1-1            ab001 : p",
-                                                              " 2   1 B\xe4renclan mit langem Nam ae005 : bund:2"));
-    EXPECT_THAT(recordsOfStep(log, 5), ::testing::ElementsAre(" 2   1 B\xe4renclan mit langem Nam ae005 : VERSCHIEBE:n"));
-    EXPECT_THAT(recordsOfStep(log, 6), ::testing::ElementsAre(" 2   1 B\xe4renclan mit langem Nam ae005 : verschiebe"));
-    EXPECT_THAT(recordsOfStep(log, 7), ::testing::ElementsAre(" 2   1 B\xe4renclan mit langem Nam ae005 : bef:"));
+                                                              " 2   1 B\xe4renclan mit langem ae005 : bund:2"));
+    EXPECT_THAT(recordsOfStep(log, 5), ::testing::ElementsAre(" 2   1 B\xe4renclan mit langem ae005 : VERSCHIEBE:n"));
+    EXPECT_THAT(recordsOfStep(log, 6), ::testing::ElementsAre(" 2   1 B\xe4renclan mit langem ae005 : verschiebe"));
+    EXPECT_THAT(recordsOfStep(log, 7), ::testing::ElementsAre(" 2   1 B\xe4renclan mit langem ae005 : bef:"));
     EXPECT_THAT(recordsOfStep(log, 8), IsEmpty());
     EXPECT_THAT(log, ::testing::EndsWith(" Schritt Nr.24\r\n---------------\r\n"));
 }

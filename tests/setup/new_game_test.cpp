@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -197,10 +198,13 @@ TEST(NewGame, RealmsDrawFromTheReseededGeneratorInTheirOrder) {
 
         Random replay(seed);
         const auto angles = startAngles(players, static_cast<float>(replay.upTo(360)));
+        std::vector<bool> taken(kDefaultPlayerNameCount);
         for (int p = 1; p <= players; ++p) {
             SCOPED_TRACE(p);
             const PlayerState& pl = s.player(p);
             int nameIndex = std::min(replay.upTo(kDefaultPlayerNameCount), kDefaultPlayerNameCount - 1);
+            while (taken[nameIndex]) nameIndex = (nameIndex + 1) % kDefaultPlayerNameCount;
+            taken[nameIndex] = true;
             EXPECT_EQ(pl.playerName, toCp1252(defaultPlayerNameAt(nameIndex)));
             std::string code;
             for (int i = 0; i < 20; ++i) code += static_cast<char>('0' + replay.upTo(10));
@@ -208,6 +212,18 @@ TEST(NewGame, RealmsDrawFromTheReseededGeneratorInTheirOrder) {
             EXPECT_EQ(pl.clans[1].name(), kClanNames[replay.upTo(3)]);
             EXPECT_EQ(pl.clans[1].position(), formatCoord(startField(s, angles[p])));
         }
+    }
+}
+
+// Tweets and alliances find realms by name: no two realms of one game may share one. With
+// names drawn freely about one 12-realm game in three would have a pair.
+TEST(NewGame, NoTwoRealmsOfAGameShareAName) {
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        NewGame game(params(12, 26, 20, seed));
+        std::set<std::string> names;
+        for (int p = 1; p <= 12; ++p) names.insert(game.state->player(p).playerName.str());
+        EXPECT_EQ(names.size(), 12u);
     }
 }
 

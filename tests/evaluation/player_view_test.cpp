@@ -1,0 +1,131 @@
+#include "evaluation/player_view.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace torvinel {
+namespace {
+
+ClanRecord& addClan(GameState& s, int p, std::string_view field, int people, char stance = 'v') {
+    PlayerState& pl = s.player(p);
+    ClanRecord& c = pl.clans[++pl.clanCount];
+    c = ClanRecord::fromTemplate();
+    c.setPosition(field);
+    c.setPeople(people);
+    c.setStance(stance);
+    return c;
+}
+
+int count(const CountLayer& layer, const GameState& s, int value) {
+    int n = 0;
+    for (int y = 1; y <= s.mapHeight; ++y)
+        for (int x = 1; x <= s.mapWidth; ++x) n += layer(x, y) == value;
+    return n;
+}
+
+TEST(PlayerView, RainIsMarkedFromRoundOneOnOnly) {
+    auto s = test::makeState(12, 12, 1);
+    s->rainClouds[1] = "af006";
+    s->rainClouds[2] = "aa001";  // at the corner the marks are clamped onto the map
+    Random random(1);
+    buildView(*s, 1, random);
+    EXPECT_EQ(count(s->cloudMarks, *s, 'r'), 0);
+    s->round = 1;
+    buildView(*s, 1, random);
+    EXPECT_EQ(s->cloudMarks(6, 4), 'r');
+    EXPECT_EQ(s->cloudMarks(8, 6), 'r');
+    EXPECT_EQ(s->cloudMarks(7, 7), 'r');
+    EXPECT_EQ(s->cloudMarks(8, 7), ' ');
+    EXPECT_EQ(count(s->cloudMarks, *s, 'r'), 13 + 6);
+    EXPECT_EQ(s->visibleMap(6, 6), 'r');  // seen from everywhere
+}
+
+// A scouting party of at most 10 people is seen in about one view of ten; one more person
+// and it is always seen.
+TEST(PlayerView, SmallScoutsHideMostOfTheTime) {
+    auto s = test::makeState(9, 9, 2);
+    addClan(*s, 1, "ae005", 100);
+    ClanRecord& scout = addClan(*s, 2, "af005", 10, 's');
+    Random random(99);
+    int seen = 0;
+    const int views = 2000;
+    for (int i = 0; i < views; ++i) {
+        buildView(*s, 1, random);
+        seen += s->foreignPeople(6, 5) == 10;
+    }
+    EXPECT_GT(seen, views / 10 - 60);
+    EXPECT_LT(seen, views / 10 + 60);
+    scout.setPeople(11);
+    for (int i = 0; i < 50; ++i) {
+        buildView(*s, 1, random);
+        ASSERT_EQ(s->foreignPeople(6, 5), 11);
+    }
+    scout.setStance('v');
+    scout.setPeople(3);
+    buildView(*s, 1, random);
+    EXPECT_EQ(s->foreignPeople(6, 5), 3);  // other stances are always seen
+}
+
+TEST(PlayerView, PeopleOnAFieldStopAt9999AndForeignersOutOfSightAreNotCounted) {
+    auto s = test::makeState(12, 5, 2);
+    addClan(*s, 1, "ab003", 6000, 'a');
+    addClan(*s, 1, "ab003", 6000, 'n');
+    addClan(*s, 2, "ad003", 6000);
+    addClan(*s, 2, "ad003", 6000);
+    addClan(*s, 2, "aj003", 500);  // 8 fields away
+    Random random(1);
+    buildView(*s, 1, random);
+    EXPECT_EQ(s->ownPeople(2, 3), 9999);
+    EXPECT_EQ(s->ownStance(2, 3), 'n');  // the last clan on the field
+    EXPECT_EQ(s->foreignPeople(4, 3), 9999);
+    EXPECT_EQ(s->foreignPeople(10, 3), 0);
+    EXPECT_EQ(s->visibleMap(10, 3), ' ');
+    EXPECT_EQ(s->visibleMap(4, 3), '.');
+    EXPECT_EQ(s->visibleMap(5, 3), ' ');  // distance 3 is not below the range 3
+
+    buildView(*s, 0, random);  // the game master sees every realm's people as one
+    EXPECT_EQ(s->ownPeople(2, 3), 9999);
+    EXPECT_EQ(s->ownPeople(10, 3), 500);
+    EXPECT_EQ(s->ownStance(2, 3), ' ');
+}
+
+TEST(PlayerView, JohoosIllusionsFireAndElfStones) {
+    auto s = test::makeState(10, 5, 2);
+    addClan(*s, 1, "ab003", 100);
+    addClan(*s, 2, "aj001", 100).setElfStones(2);  // out of sight, but its stones shine
+    s->underlay(3, 3) = 'j';
+    s->underlay(9, 3) = 'j';  // not visible
+    s->surface(9, 5) = 'f';
+    s->magicOrderCount = 2;
+    s->magicOrders[1] = "  2m 4ab004";  // an illusion on a visible field
+    s->magicOrders[2] = "  2m 1ab002";  // Erkennen: no people
+    Random random(1);
+    buildView(*s, 1, random);
+    EXPECT_EQ(s->foreignPeople(3, 3), -1);
+    EXPECT_EQ(s->foreignPeople(9, 3), 0);
+    EXPECT_GE(s->foreignPeople(2, 4), 100);
+    EXPECT_LE(s->foreignPeople(2, 4), 2100);
+    EXPECT_EQ(s->foreignPeople(2, 2), 0);
+    EXPECT_EQ(s->visibleMap(9, 5), 'f');
+    EXPECT_EQ(s->visibleMap(10, 1), 'y');
+}
+
+TEST(PlayerView, AfterTheGameEveryoneSeesTheWholeIsland) {
+    auto s = test::makeState(10, 5, 2);
+    addClan(*s, 1, "ab003", 100);
+    addClan(*s, 2, "aj001", 70);
+    s->surface(9, 5) = 'g';
+    for (int p : {1, 2}) s->player(p).victoryCondition = 1;  // 60 points with two players
+    Random random(1);
+    buildView(*s, 1, random);
+    EXPECT_EQ(s->visibleMap(9, 5), ' ');
+    s->player(2).victoryPoints = 60;
+    buildView(*s, 1, random);
+    EXPECT_EQ(s->visibleMap(9, 5), 'g');
+    EXPECT_EQ(s->ownPeople(10, 1), 70);
+    EXPECT_EQ(s->foreignPeople(10, 1), 0);
+}
+
+}  // namespace
+}  // namespace torvinel

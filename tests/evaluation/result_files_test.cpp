@@ -1,0 +1,81 @@
+// The last phase of an evaluation: every player's result file, with each order line as sent
+// followed by what its clan did.
+#include "evaluation/result_files.h"
+
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "evaluation/evaluation.h"
+#include "evaluation/evaluation_fixture.h"
+#include "state/move_files.h"
+#include "state/result_file.h"
+#include "state/round_file.h"
+
+namespace torvinel {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
+
+std::vector<std::string> ordersSection(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t at = text.find("----Zuege und Aktionen\r\n");
+    if (at == std::string::npos) return out;
+    at += 24;
+    while (at < text.size() && text.compare(at, 4, "----") != 0) {
+        std::size_t end = text.find("\r\n", at);
+        out.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return out;
+}
+
+// A tweet, an alliance, a comment and a refused line come before and between the command
+// lines: each line as sent keeps the actions of its own clan, and the others get none.
+TEST(ResultFiles, EveryOrderLineShowsTheActionsOfTheClanItWasGivenTo) {
+    test::EvaluationFixture f(8, 5, 2);
+    GameState& s = *f.state;
+    s.player(1).playerName = "Anna";
+    s.player(2).playerName = "Bert";
+    for (int p : {1, 2}) {
+        s.player(p).victoryCondition = 3;
+        s.player(p).allies = "00";
+    }
+    f.addClan(1, "ab002", 200).setName("Adlerhorstbewohnerschaft");  // longer than 20
+    f.addClan(2, "ag004", 100);
+    s.zatText = "24.12.2026 19:00:00";
+    s.zatMinutes = 1440;
+    RecordingNotices notices;
+    ASSERT_TRUE(writeRoundFile(s, f.game, notices));
+    f.dir.write(moveFileName(0, 1),
+                "Tweet:Bert:Hallo\r\nBund+:Bert\r\nab002,0050,o\r\n<--- Kommentar\r\nab002,alle,s\r\n"
+                "ah005,alle,o\r\n");
+    f.dir.write(moveFileName(0, 2), "ag004,alle,w\r\n");
+
+    ASSERT_TRUE(runEvaluation(f.ctx));
+    const auto orders = ordersSection(f.dir.read(resultFileName(1, 1)));
+    ASSERT_EQ(orders.size(), 12u);
+    EXPECT_EQ(orders[0], " 1 : Tweet:Bert:Hallo    ");
+    EXPECT_EQ(orders[1], "");
+    EXPECT_EQ(orders[2], " 2 : Bund+:Bert          ");
+    EXPECT_EQ(orders[3], "");
+    EXPECT_EQ(orders[4], " 3 : ab002,0050,o        ");
+    EXPECT_THAT(orders[5], StartsWith("   : ab002, Dummy                > o"));
+    EXPECT_EQ(orders[6], " 4 : <--- Kommentar      ");
+    EXPECT_EQ(orders[7], "");
+    EXPECT_EQ(orders[8], " 5 : ab002,alle,s        ");
+    EXPECT_THAT(orders[9], StartsWith("   : ab002, Adlerhorstbewohnersc > s"));
+    EXPECT_EQ(orders[10], " 6 : ah005,alle,o        ");  // no clan there: refused
+    EXPECT_EQ(orders[11], "");
+
+    // Bert's file, and the game master's without orders.
+    EXPECT_THAT(ordersSection(f.dir.read(resultFileName(1, 2)))[1], StartsWith("   : ag004, Sippe 2-1"));
+    EXPECT_TRUE(ordersSection(f.dir.read(resultFileName(1, 0))).empty());
+    EXPECT_NE(f.dir.read(resultFileName(1, 0)).find("----ZAT\r\n25.12.2026 19:00:00\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace torvinel
