@@ -43,7 +43,8 @@ TEST(NewRound, EveryStepPublishesItsHeadingInOrderAndAllButTheFirstPause) {
     std::vector<std::string> expected;
     for (const std::string& h : headings) expected.push_back(toCp1252(h));
     EXPECT_EQ(f.progress.texts, expected);
-    EXPECT_EQ(f.progress.pausedMs, 23 * 1000);
+    // 23 step pauses, and the one of the clan update inside step 12.
+    EXPECT_EQ(f.progress.pausedMs, 24 * 1000);
     EXPECT_EQ(f.state->round, 4);
 }
 
