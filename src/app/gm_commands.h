@@ -14,6 +14,7 @@ namespace torvinel::gm {
 void addEvaluateCommand(CLI::App& app, int* status);
 void addNewGameCommand(CLI::App& app, int* status);
 void addSummaryCommand(CLI::App& app, int* status);
+void addReportCommand(CLI::App& app, int* status);
 
 // The highest round N of a file "runde%03d.dat" (in any letter case) in the folder; none
 // if there is none.

@@ -1,0 +1,449 @@
+#include "state/result_reader.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include <fmt/printf.h>
+
+namespace torvinel {
+namespace {
+
+// Longer lines are cut; rows, records and messages are all far shorter.
+constexpr std::size_t kMaxLineLength = 1024;
+constexpr int kMaxRows = kMaxHeight;
+constexpr std::string_view kStepOwnTitle = "----Zwischenschritt eigene Bewohner";
+// The step number starts at the 36th character of that title line.
+constexpr std::size_t kStepNumberOffset = 35;
+
+std::string notOpenedText(int round, int player) {
+    return fmt::sprintf("Resultfile %s.dat kann nicht geoeffnet werden !", resultFileStemOf(round, player));
+}
+
+std::string resultFileNameOf(int round, int player) { return resultFileStemOf(round, player) + ".dat"; }
+
+// ---------------------------------------------------------------------------------------
+// Digest: one pass over a file for the map and the name search
+
+PeopleLine ownLine(std::string_view line) {
+    PeopleLine entry;
+    entry.field = parseCoord(line.substr(0, 5));
+    entry.people = line.size() > 5 ? leadingInt(line.substr(5)) : 0;
+    if (line.size() > 9) {
+        entry.stance = line[9];
+        entry.hasStance = true;
+    }
+    return entry;
+}
+
+PeopleLine foreignLine(std::string_view line) {
+    PeopleLine entry;
+    entry.field = parseCoord(line.substr(0, 5));
+    if (line.size() > 5 && line[5] == 'j')
+        entry.people = -1;
+    else
+        entry.people = line.size() > 5 ? leadingInt(line.substr(5)) : 0;
+    return entry;
+}
+
+// Reads the lines of one people view: own lines up to the first line beginning with '-'
+// (the foreign section's title), then foreign lines up to the next such line.
+struct PeopleCapture {
+    enum class Phase { Own, Foreign, Done };
+    PeopleView* view;
+    Phase phase = Phase::Own;
+
+    void take(std::string_view line) {
+        const bool dash = !line.empty() && line[0] == '-';
+        if (phase == Phase::Own) {
+            if (dash)
+                phase = Phase::Foreign;
+            else
+                view->own.push_back(ownLine(line));
+        } else if (phase == Phase::Foreign) {
+            if (dash)
+                phase = Phase::Done;
+            else
+                view->foreign.push_back(foreignLine(line));
+        }
+    }
+};
+
+// The name between pattern and the terminator that follows it, for every occurrence.
+void findNames(std::string_view line, std::string_view pattern, std::string_view terminator,
+               std::vector<std::string>& out) {
+    for (std::size_t at = line.find(pattern); at != std::string_view::npos; at = line.find(pattern, at + 1)) {
+        const std::size_t begin = at + pattern.size();
+        const std::size_t end = line.find(terminator, begin);
+        if (end == std::string_view::npos) break;
+        out.emplace_back(line.substr(begin, end - begin));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Sections of readResultFile
+
+struct NumberSection {
+    std::string title;
+    int PlayerState::*field;
+};
+
+const std::vector<NumberSection>& resourceSections() {
+    static const std::vector<NumberSection> sections = {
+        {"----Nahrungs-Vorrat", &PlayerState::food},
+        {"----Johoos", &PlayerState::johoos},
+        {"----Holz-Vorrat", &PlayerState::wood},
+        {"----Stein-Vorrat", &PlayerState::stone},
+        {"----Dünger-Vorrat"_cp, &PlayerState::fertilizer},
+        {"----Gold-Vorrat", &PlayerState::gold},
+        {"----Edelstein-Vorrat", &PlayerState::gems},
+        {"----Nahrungs-Zuwachs", &PlayerState::foodGain},
+        {"----Johoo-Zuwachs", &PlayerState::johooGain},
+        {"----Holz-Zuwachs", &PlayerState::woodGain},
+        {"----Stein-Zuwachs", &PlayerState::stoneGain},
+        {"----Dünger-Zuwachs"_cp, &PlayerState::fertilizerGain},
+        {"----Gold-Zuwachs", &PlayerState::goldGain},
+        {"----Edelstein-Zuwachs", &PlayerState::gemsGain},
+        {"----Nahrungs-Verbrauch", &PlayerState::foodUse},
+        {"----Johoo-Verbrauch", &PlayerState::johooUse},
+        {"----Holz-Verbrauch", &PlayerState::woodUse},
+        {"----Stein-Verbrauch", &PlayerState::stoneUse},
+        {"----Dünger-Verbrauch"_cp, &PlayerState::fertilizerUse},
+        {"----Gold-Verbrauch", &PlayerState::goldUse},
+        {"----Edelstein-Verbrauch", &PlayerState::gemsUse},
+    };
+    return sections;
+}
+
+const std::vector<NumberSection>& scoreSections() {
+    static const std::vector<NumberSection> sections = {
+        {"----Macht-Punktzahl", &PlayerState::powerScore},
+        {"----Ruhm-Punktzahl", &PlayerState::fameScore},
+        {"----Besitz-Punktzahl", &PlayerState::propertyScore},
+        {"----Punktzahl", &PlayerState::score},
+        {"----Siegpunkte", &PlayerState::victoryPoints},
+    };
+    return sections;
+}
+
+// The lines of one file, read once; each section is then looked up on its own, and the last
+// line that begins with a title (in any letter case) starts that section.
+class SectionReader {
+public:
+    SectionReader(GameState& state, AllyList& allies, int player, bool latest, LineReader& in)
+        : s_(state), allies_(allies), player_(player), latest_(latest) {
+        std::string line;
+        while (in.next(line)) {
+            // Only lines that begin with the dashes can be titles.
+            if (line.starts_with("--")) titleLines_.push_back(lines_.size());
+            lines_.push_back(line);
+        }
+    }
+
+    void read() {
+        PlayerState& own = s_.players[0];
+        s_.gameName.clear();
+        text("----Partie", s_.gameName);
+
+        s_.mapWidth = 52;
+        s_.mapHeight = 40;
+        if (auto at = find("----Dimension des Spielfelds")) {
+            std::size_t i = *at;
+            number(i, s_.mapWidth);
+            number(i, s_.mapHeight);
+            s_.mapWidth = std::clamp(s_.mapWidth, 0, kMaxWidth);
+            s_.mapHeight = std::clamp(s_.mapHeight, 0, kMaxHeight);
+        }
+
+        own.playerName.clear();
+        text("----Name", own.playerName);
+        own.realmName.clear();
+        text("----Reichname", own.realmName);
+
+        s_.playerCount = 12;
+        if (auto at = find("----Zahl der Spieler")) {
+            std::size_t i = *at;
+            number(i, s_.playerCount);
+            s_.playerCount = std::clamp(s_.playerCount, 0, kMaxPlayers);
+        }
+
+        for (int p = 0; p <= s_.playerCount; ++p) s_.players[p].realName.clear();
+        if (auto at = find("----Spielername real")) {
+            std::size_t i = *at;
+            for (int p = 1; p <= s_.playerCount && i < lines_.size(); ++p) s_.players[p].realName = lines_[i++];
+        }
+
+        own.victoryCondition = 3;
+        number("----Siegbedingung", own.victoryCondition);
+
+        influence();
+        clans();
+        settlements();
+        number("----Gewonnene Kämpfe"_cp, own.wonFights);
+        alliesSection();
+        for (const auto& section : resourceSections()) number(section.title, own.*section.field);
+        artefacts();
+        own.recomputeSightRange();
+        messages();
+        for (const auto& section : scoreSections()) number(section.title, own.*section.field);
+
+        s_.averageScore = s_.lowestScore = s_.highestScore = 0;
+        number("----Punktedurchschnitt", s_.averageScore);
+        number("----minimale Punkte", s_.lowestScore);
+        number("----maximale Punkte", s_.highestScore);
+
+        if (latest_) text("----ZAT", s_.zatText);
+    }
+
+private:
+    // The index of the first line after the last title line, if the title occurs.
+    std::optional<std::size_t> find(std::string_view title) const {
+        for (auto it = titleLines_.rbegin(); it != titleLines_.rend(); ++it)
+            if (startsWithIgnoreCaseAscii(lines_[*it], title)) return *it + 1;
+        return std::nullopt;
+    }
+
+    // Reads a number at line i and moves on; a missing line leaves the value.
+    void number(std::size_t& i, int& value) const {
+        if (i < lines_.size()) value = leadingInt(lines_[i++]);
+    }
+    void number(std::string_view title, int& value) const {
+        if (auto at = find(title)) number(*at, value);
+    }
+    template <std::size_t N>
+    void text(std::string_view title, FixedText<N>& slot) const {
+        if (auto at = find(title); at && *at < lines_.size()) slot = lines_[*at];
+    }
+
+    // The count at the head of a list, limited to the table and to the lines that follow.
+    int count(std::size_t& i, int capacity) const {
+        int n = 0;
+        number(i, n);
+        const auto available = static_cast<long long>(lines_.size() - std::min(i, lines_.size()));
+        return static_cast<int>(std::clamp<long long>(n, 0, std::min<long long>(capacity, available)));
+    }
+
+    // '*' is the reader's own player, a blank no one, a letter 'a' + player; a character that
+    // names no player counts as none, so a damaged file cannot put a number beyond the
+    // tables into the map.
+    void influence() {
+        auto at = find("----Einfluss");
+        if (!at) return;
+        std::size_t i = *at;
+        for (int y = 1; y <= s_.mapHeight && i < lines_.size(); ++y, ++i) {
+            const std::string& row = lines_[i];
+            for (int x = 1; x <= s_.mapWidth; ++x) {
+                const char c = x <= static_cast<int>(row.size()) ? row[x - 1] : ' ';
+                int value = c == '*' ? player_ : c == ' ' ? 0 : static_cast<unsigned char>(c) - 'a';
+                s_.influence(x, y) = value >= 0 && value <= kMaxPlayers ? value : 0;
+            }
+        }
+    }
+
+    void clans() {
+        auto at = find("----Sippen");
+        if (!at) return;
+        std::size_t i = *at;
+        PlayerState& own = s_.players[0];
+        own.clanCount = count(i, kMaxClans);
+        for (int c = 0; c < own.clanCount; ++c) own.clans[c].text = lines_[i++];
+    }
+
+    void settlements() {
+        auto at = find("----Siedlungen");
+        if (!at) return;
+        std::size_t i = *at;
+        s_.settlementCount = count(i, kMaxSettlements);
+        for (int k = 0; k < s_.settlementCount; ++k) {
+            s_.settlements[k].text = lines_[i++];
+            s_.settlements[k].clearFields();  // the result file does not list them
+        }
+    }
+
+    void alliesSection() {
+        auto at = find("----Verbuendete");
+        if (!at) return;
+        std::size_t i = *at;
+        allies_.count = count(i, kMaxAllies);
+        for (int k = 0; k < allies_.count; ++k) allies_.names[k] = lines_[i++];
+    }
+
+    void artefacts() {
+        auto at = find("----Artefakte");
+        if (!at) return;
+        std::size_t i = *at;
+        PlayerState& own = s_.players[0];
+        own.artefactCount = count(i, kMaxArtefacts);
+        for (int k = 0; k < own.artefactCount; ++k) own.artefacts[k] = lines_[i++];
+    }
+
+    void messages() {
+        auto at = find("----Mitteilungen");
+        if (!at) return;
+        std::size_t i = *at;
+        MessageList& list = s_.players[0].messages;
+        list.count = count(i, kMaxMessages);
+        for (int k = 0; k < list.count; ++k) list.entries[k] = lines_[i++];
+    }
+
+    GameState& s_;
+    AllyList& allies_;
+    const int player_;
+    const bool latest_;
+    std::vector<std::string> lines_;
+    std::vector<std::size_t> titleLines_;
+};
+
+}  // namespace
+
+std::string resultFileStemOf(int round, int player) { return fmt::sprintf("res%02d_%02d", round, player); }
+
+std::vector<std::string> namesInLine(std::string_view line) {
+    std::vector<std::string> names;
+    findNames(line, "Kampf gegen ", " (", names);
+    findNames(line, "Kontakt mit ", " /", names);
+    findNames(line, " steht ", " mit ", names);
+    return names;
+}
+
+ResultDigest digestResultFile(LineReader& lines) {
+    ResultDigest d;
+    int symbolRowsLeft = -1;  // -1: the title was not seen yet
+    int heightRowsLeft = -1;
+    std::vector<PeopleCapture> captures;
+    std::string line;
+    while (lines.next(line)) {
+        const std::string_view view = line;
+        if (symbolRowsLeft > 0) {
+            d.symbolRows.emplace_back(view.substr(0, kMaxWidth));
+            --symbolRowsLeft;
+        }
+        if (heightRowsLeft > 0) {
+            d.heightRows.emplace_back(view.substr(0, kMaxWidth));
+            --heightRowsLeft;
+        }
+        for (PeopleCapture& capture : captures) capture.take(view);
+        std::erase_if(captures, [](const PeopleCapture& c) { return c.phase == PeopleCapture::Phase::Done; });
+
+        if (view.starts_with("--")) {
+            if (symbolRowsLeft < 0 && startsWithIgnoreCaseAscii(view, "----Symbole")) symbolRowsLeft = kMaxRows;
+            if (heightRowsLeft < 0 && startsWithIgnoreCaseAscii(view, "----Hoehe")) heightRowsLeft = kMaxRows;
+            // The first title of each view counts.
+            int step = -1;
+            if (startsWithIgnoreCaseAscii(view, "----eigene Bewohner")) {
+                step = 0;
+            } else if (startsWithIgnoreCaseAscii(view, kStepOwnTitle) && view.size() > kStepNumberOffset) {
+                const int n = leadingInt(view.substr(kStepNumberOffset));
+                if (n >= 1 && n <= kMaxSteps) step = n;
+            }
+            if (step >= 0 && !d.steps[step].found) {
+                d.steps[step].found = true;
+                captures.push_back({&d.steps[step]});
+            }
+        }
+        for (std::string& name : namesInLine(view))
+            if (std::find(d.names.begin(), d.names.end(), name) == d.names.end()) d.names.push_back(std::move(name));
+    }
+    return d;
+}
+
+// ---------------------------------------------------------------------------------------
+// Cache
+
+ResultCache::Signature ResultCache::signatureOf(const DataFolder& folder, int round, int player) {
+    Signature sig;
+    const std::filesystem::path path = folder.resolve(resultFileNameOf(round, player));
+    if (path.empty()) return sig;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return sig;
+    sig.size = std::filesystem::file_size(path, ec);
+    if (ec) return sig;
+    sig.written = std::filesystem::last_write_time(path, ec);
+    if (ec) return sig;
+    sig.present = true;
+    return sig;
+}
+
+const ResultDigest* ResultCache::digest(const DataFolder& folder, int round, int player, const Signature& sig) {
+    FileKey key{folder.dir().string(), player, round};
+    if (!sig.present) {
+        files_.erase(key);
+        return nullptr;
+    }
+    if (auto it = files_.find(key); it != files_.end() && it->second.signature == sig) return &it->second.digest;
+    auto lines = folder.openLines(resultFileNameOf(round, player), kMaxLineLength);
+    if (!lines) {
+        files_.erase(key);
+        return nullptr;
+    }
+    ++filesRead_;
+    FileEntry& entry = files_[key];
+    entry.signature = sig;
+    entry.digest = digestResultFile(*lines);
+    return &entry.digest;
+}
+
+ResultCache::Merged* ResultCache::merged(const DataFolder& folder, int player, int width, int height, int round) {
+    auto it = merged_.find({folder.dir().string(), player, width, height, round});
+    return it == merged_.end() ? nullptr : it->second.get();
+}
+
+ResultCache::Merged& ResultCache::storeMerged(const DataFolder& folder, int player, int width, int height,
+                                              int round) {
+    auto& slot = merged_[{folder.dir().string(), player, width, height, round}];
+    if (!slot) slot = std::make_unique<Merged>();
+    return *slot;
+}
+
+void ResultCache::clear() {
+    files_.clear();
+    merged_.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// readResultFile
+
+void readResultSections(GameState& state, AllyList& allies, int player, bool latest, LineReader& lines) {
+    SectionReader(state, allies, player, latest, lines).read();
+}
+
+bool readResultFile(GameState& state, AllyList& allies, int round, int player, int latestRound,
+                    const DataFolder& folder, NoticeSink& notices, ResultCache* cache) {
+    ResultCache scratch;
+    if (!cache) cache = &scratch;
+    bool ok = true;
+
+    auto lines = folder.openLines(resultFileNameOf(round, player), kMaxLineLength);
+    if (lines) {
+        readResultSections(state, allies, player, round == latestRound, *lines);
+    } else {
+        notices.notice(NoticeKind::Warning, notOpenedText(round, player));
+        ok = false;
+    }
+
+    // The names of the realms the own clans met, from the reports of every round so far.
+    const int players = std::clamp(state.playerCount, 0, kMaxPlayers);
+    for (int k = 0; k <= round; ++k) {
+        const ResultDigest* digest = cache->digest(folder, k, player, ResultCache::signatureOf(folder, k, player));
+        if (!digest) {
+            notices.notice(NoticeKind::Warning, notOpenedText(k, player));
+            ok = false;
+            continue;
+        }
+        for (const std::string& found : digest->names) {
+            const FixedText<kNameLength> name(found);
+            bool known = false;
+            int empty = 0;
+            for (int q = 1; q <= players; ++q) {
+                const auto& slot = state.players[q].playerName;
+                if (slot == name) known = true;
+                if (slot.empty() && empty == 0) empty = q;
+            }
+            if (!known && empty != 0) state.players[empty].playerName = name;
+        }
+    }
+    state.currentStep = 0;
+    return ok;
+}
+
+}  // namespace torvinel
