@@ -228,9 +228,9 @@ int sendMove(const Exchange& ex, std::string_view game, int round, int position)
             } else if (next != ServerStatus::NotFound) {
                 ex.warn("Keine Verbindung zum Webserver !");
             } else if (c.put(move, DataFolder(ex.localGameDir(game)).resolve(move)) != ServerStatus::Ok) {
-                ex.warn("Dein Zug konnte nicht übertragen werden !");
+                ex.warn("Dein Zug konnte nicht übertragen werden !"_cp);
             } else {
-                ex.inform("Dein Zug wurde erfolgreich übertragen.");
+                ex.inform("Dein Zug wurde erfolgreich übertragen."_cp);
             }
         }
     }

@@ -27,16 +27,17 @@ using Question = std::function<bool(std::string_view)>;
 // What every exchange operation works with.
 struct Exchange {
     Exchange(Server& server, std::filesystem::path workDir, NoticeSink& notices, Question ask = nullptr)
-        : server(server), workDir(std::move(workDir)), notices(notices), ask(std::move(ask)) {}
+        : server(server), workDir(workDir), games(workDir / "Games"), notices(notices), ask(std::move(ask)) {}
 
     Server& server;
     // The program's folder: the user list and the version file lie here, the games below "Games".
     std::filesystem::path workDir;
+    std::filesystem::path games;  // the local games folder, normally "Games" in workDir
     NoticeSink& notices;
     Question ask;               // null: every question is answered yes
     bool legacyLayout = false;  // game files lie directly in "Games", not in a folder per game
 
-    std::filesystem::path gamesRoot() const { return workDir / "Games"; }
+    const std::filesystem::path& gamesRoot() const { return games; }
     // The local folder of a game's files (the name as UTF-8 on disk).
     std::filesystem::path localGameDir(std::string_view game) const;
     std::filesystem::path localGameFile(std::string_view game, std::string_view file) const {

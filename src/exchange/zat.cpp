@@ -58,6 +58,31 @@ ZatStatus zatStatus(std::string_view zat, const std::tm& now) {
     return s;
 }
 
+long long zatMinute(std::string_view zat) {
+    return static_cast<long long>(daysOf(field(zat, 6, 4), field(zat, 3, 2), field(zat, 0, 2))) * 1440 +
+           field(zat, 11, 2) * 60 + field(zat, 14, 2);
+}
+
+long long minuteOf(const std::tm& t) {
+    return static_cast<long long>(daysOf(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday)) * 1440 + t.tm_hour * 60 +
+           t.tm_min;
+}
+
+std::string minuteText(long long minute) {
+    // Back from days since 1 March of year 0 to a civil date.
+    long long days = minute / 1440, rest = minute % 1440;
+    long long era = (days >= 0 ? days : days - 146096) / 146097;
+    long long doe = days - era * 146097;
+    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long long year = yoe + era * 400;
+    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    long long mp = (5 * doy + 2) / 153;
+    long long day = doy - (153 * mp + 2) / 5 + 1;
+    long long month = mp < 10 ? mp + 3 : mp - 9;
+    if (month <= 2) ++year;
+    return cformat("%02lld.%02lld.%04lld %02lld:%02lld", day, month, year, rest / 60, rest % 60);
+}
+
 std::tm localNow() {
     std::time_t t = std::time(nullptr);
     std::tm out{};

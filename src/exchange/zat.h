@@ -16,6 +16,12 @@ struct ZatStatus {
 
 // zatText is "dd.mm.yyyy hh:mm:ss"; now is a local time.
 ZatStatus zatStatus(std::string_view zatText, const std::tm& now);
+// The minute a "dd.mm.yyyy hh:mm[:ss]" text names, counted on one scale with minuteOf.
+long long zatMinute(std::string_view zatText);
+long long minuteOf(const std::tm& time);
+// The text of a minute on that scale: "dd.mm.yyyy hh:mm".
+std::string minuteText(long long minute);
+
 // The machine's local time now.
 std::tm localNow();
 
