@@ -1,5 +1,6 @@
 #include "exchange/settings.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -69,7 +70,8 @@ void readLine(Settings& s, std::string_view line) {
 
 void finish(Settings& s, int displayedRound) {
     if (s.backViewWidth > displayedRound) s.backViewWidth = displayedRound;
-    if (s.graphicFactor <= 0.0) resetSettings(s);
+    // A factor that is no positive number ("nan", "inf" included) cannot size a map.
+    if (!(s.graphicFactor > 0.0) || !std::isfinite(s.graphicFactor)) resetSettings(s);
 }
 
 }  // namespace

@@ -190,6 +190,7 @@ TEST(SettingsTest, ReadsTheOddButSpecifiedLines) {
         {"/ShowJohoos = 0\n", 1.0, 1, ""},
         {" /ShowJohoos = 0\n", 1.0, 1, ""},
         {"DataPath = D:\\Spiele\\ \nGraphicFactor = 0\n", 1.0, 1, ""},
+        {"GraphicFactor = nan\nShowJohoos = 0\n", 1.0, 1, ""},
         {"ShowJohoos = 0\nShowJohoos = 1\nDataPath = abc", 1.0, 1, "abc"},  // no line end: nothing cut
     };
     for (const auto& c : cases) {
