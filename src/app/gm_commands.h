@@ -8,6 +8,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "exchange/games.h"
+
 namespace torvinel::gm {
 
 // The status of the chosen subcommand is stored into *status when it has run.
@@ -15,6 +17,8 @@ void addEvaluateCommand(CLI::App& app, int* status);
 void addNewGameCommand(CLI::App& app, int* status);
 void addSummaryCommand(CLI::App& app, int* status);
 void addReportCommand(CLI::App& app, int* status);
+// fetch-moves, publish and run-due.
+void addServerCommands(CLI::App& app, int* status);
 
 // The highest round N of a file "runde%03d.dat" (in any letter case) in the folder; none
 // if there is none.
@@ -25,5 +29,10 @@ std::optional<int> highestRound(const std::filesystem::path& dir);
 // (after the command's name) and gives none.
 std::optional<int> roundToUse(std::string_view command, const std::filesystem::path& dir,
                               std::optional<int> asked);
+
+// Uploads round 0 of a new game from gameDir and appends its game list entry; the uploaded
+// files are deleted. The exit status.
+int publishNewGame(const std::filesystem::path& gameDir, const exchange::NewGameRequest& request,
+                   const std::optional<std::string>& address);
 
 }  // namespace torvinel::gm

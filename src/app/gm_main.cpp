@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     torvinel::gm::addEvaluateCommand(app, &status);
     torvinel::gm::addSummaryCommand(app, &status);
     torvinel::gm::addReportCommand(app, &status);
+    torvinel::gm::addServerCommands(app, &status);
     CLI11_PARSE(app, argc, argv);
     return status;
 }

@@ -34,6 +34,8 @@ struct NewGameOptions {
     std::string start;
     int victory = 0;
     std::string seed;  // empty: from the clock
+    bool publish = false;
+    std::optional<std::string> server;
 };
 
 template <typename T>
@@ -159,7 +161,24 @@ int runNewGame(const NewGameOptions& options) {
     }
     std::cerr << fmt::format("new-game: '{}' created in '{}': {} players on {} x {} fields, seed {}\n", options.name,
                              options.gameDir, params.playerCount, params.mapWidth, params.mapHeight, params.seed);
-    return 0;
+    if (!options.publish) return 0;
+
+    exchange::NewGameRequest request;
+    request.name = params.gameName;
+    request.startDate = options.start.substr(0, 10);
+    request.startTime = options.start.substr(11, 5);
+    request.zatMinutes = params.zatMinutes;
+    request.width = params.mapWidth;
+    request.height = params.mapHeight;
+    request.players = params.playerCount;
+    request.victory = params.victoryCondition;
+    request.seed = params.seed;
+    int status = publishNewGame(dir, request, options.server);
+    // The game master keeps no file of a published game: to play it, one joins it.
+    fs::remove(game.resolve(roundFileName(0)), ec);
+    for (int p = 0; p <= kMaxPlayers; ++p) fs::remove(game.resolve(fmt::format("res00_{:02d}.dat", p)), ec);
+    if (!existed) fs::remove(dir, ec);
+    return status;
 }
 
 }  // namespace
@@ -207,6 +226,13 @@ void addNewGameCommand(CLI::App& app, int* status) {
                     "Seed of the island's random numbers; the same seed gives the same game. Default: the clock.")
         ->type_name("S")
         ->check(kSeed);
+    cmd->add_flag("--publish", options->publish,
+                  "Upload round 0 and every result file to the server, append the game list entry, and keep no "
+                  "local file of the game.");
+    cmd->add_option("--server", options->server,
+                    "With --publish: the server address (ftp://, ftps:// or a folder); default TORVINEL_SERVER or "
+                    "torvinel-server.ini beside the program.")
+        ->type_name("ADDRESS");
     cmd->footer(
         "Writes runde000.dat and the result files res00_00.dat (the game master's view of the whole\n"
         "island) to res00_NN.dat (one per position) into the game folder. Name lists (sippenam.txt,\n"

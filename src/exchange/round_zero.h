@@ -1,0 +1,16 @@
+#pragma once
+// Round 0 of a game as files: the round file and every position's result file.
+
+#include "evaluation/evaluation_context.h"
+#include "setup/new_game.h"
+
+namespace torvinel::exchange {
+
+// Creates the island into ctx.state and writes round 0 with every position's result file
+// into ctx.game. False when the round file could not be written.
+bool writeRoundZero(EvaluationContext& ctx, const NewGameParams& params);
+
+// Writes the result files of the state's round for the positions first to last.
+void writeRoundResults(EvaluationContext& ctx, int first, int last);
+
+}  // namespace torvinel::exchange

@@ -1,0 +1,75 @@
+#pragma once
+// The file server every game lives on, behind one interface with two backends: FTP (with
+// optional explicit TLS) for real play, and a plain folder of the same layout for play on
+// one machine or a shared drive. Both move whole files only.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace torvinel::exchange {
+
+// The server directories; every game has its own below kGamesDir.
+inline constexpr std::string_view kRootDir = "html/Torvinel";
+inline constexpr std::string_view kGamesDir = "html/Torvinel/Games";
+// The directory of a game; the name (Windows-1252) travels as UTF-8, as FTP servers and
+// file systems of today expect.
+std::string gameServerDir(std::string_view game);
+
+// How one server operation ended.
+enum class ServerStatus {
+    Ok,
+    NoConnection,  // the server could not be reached (or the folder of a folder server is missing)
+    LoginRefused,  // the server refused the account
+    NoDirectory,   // the directory is missing
+    NotFound,      // the file is missing
+    Failed,        // the transfer itself failed (refused, cut, local file not writable)
+};
+
+// Where the server is and how to log in. The passwords are never printed.
+struct ServerConfig {
+    std::string address;         // "ftp://host[:port]", "ftps://host[:port]" or a folder
+    std::string user;
+    std::string password;
+    std::string masterPassword;  // the game master's view password
+    std::string caFile;          // certificates that an FTPS server's certificate is checked against
+    bool passive = false;        // FTP passive mode instead of active mode
+    long timeoutSeconds = 30;    // for connecting, for each answer, and for a stalled transfer
+
+    bool isFtp() const;
+};
+
+// One connection, opened for one command and closed when it is destroyed. Directories are
+// relative to the server's start directory ("html/Torvinel/Games/Nebelsee").
+class ServerSession {
+public:
+    virtual ~ServerSession() = default;
+    // Connects and logs in.
+    virtual ServerStatus open() = 0;
+    // Ok when the directory exists.
+    virtual ServerStatus checkDir(std::string_view dir) = 0;
+    // Creates the directory and the missing ones above it.
+    virtual ServerStatus makeDir(std::string_view dir) = 0;
+    // Ok with the file's size, or NotFound / NoDirectory.
+    virtual ServerStatus lookup(std::string_view dir, std::string_view file, long long& size) = 0;
+    // Downloads into local. The local file is replaced only by a complete download; on any
+    // failure it stays as it was.
+    virtual ServerStatus get(std::string_view dir, std::string_view file, const std::filesystem::path& local) = 0;
+    // Uploads local. The server's file is replaced only by a complete upload.
+    virtual ServerStatus put(std::string_view dir, std::string_view file, const std::filesystem::path& local) = 0;
+    virtual ServerStatus remove(std::string_view dir, std::string_view file) = 0;
+};
+
+class Server {
+public:
+    virtual ~Server() = default;
+    virtual std::unique_ptr<ServerSession> connect() = 0;
+};
+
+std::unique_ptr<Server> makeFtpServer(const ServerConfig& config);
+std::unique_ptr<Server> makeFolderServer(const std::filesystem::path& root);
+// The backend the address names.
+std::unique_ptr<Server> makeServer(const ServerConfig& config);
+
+}  // namespace torvinel::exchange

@@ -1,0 +1,124 @@
+// The server as a plain folder: the same directory layout as on the FTP server, for play on
+// one machine or a shared drive and for tests that need no network.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "exchange/server.h"
+#include "state/text.h"
+
+namespace torvinel::exchange {
+namespace fs = std::filesystem;
+namespace {
+
+// Copies from into to through a temporary file beside it that is renamed into place, so
+// that to is either the old file or the complete new one.
+bool copyReplacing(const fs::path& from, const fs::path& to) {
+    std::random_device rd;
+    fs::path temp = to.parent_path() / (".part-" + std::to_string(rd()) + "-" + to.filename().string());
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+            if (w <= 0) {
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok) break;
+    }
+    ::close(in);
+    if (::close(out) != 0) ok = false;
+    std::error_code ec;
+    if (ok) {
+        fs::rename(temp, to, ec);
+        ok = !ec;
+    }
+    if (!ok) fs::remove(temp, ec);
+    return ok;
+}
+
+class FolderSession : public ServerSession {
+public:
+    explicit FolderSession(fs::path root) : root_(std::move(root)) {}
+
+    ServerStatus open() override {
+        std::error_code ec;
+        return fs::is_directory(root_, ec) ? ServerStatus::Ok : ServerStatus::NoConnection;
+    }
+    ServerStatus checkDir(std::string_view dir) override {
+        std::error_code ec;
+        return fs::is_directory(path(dir), ec) ? ServerStatus::Ok : ServerStatus::NoDirectory;
+    }
+    ServerStatus makeDir(std::string_view dir) override {
+        std::error_code ec;
+        fs::create_directories(path(dir), ec);
+        return fs::is_directory(path(dir), ec) ? ServerStatus::Ok : ServerStatus::Failed;
+    }
+    ServerStatus lookup(std::string_view dir, std::string_view file, long long& size) override {
+        if (checkDir(dir) != ServerStatus::Ok) return ServerStatus::NoDirectory;
+        std::error_code ec;
+        fs::path p = path(dir) / std::string(file);
+        if (!fs::is_regular_file(p, ec)) return ServerStatus::NotFound;
+        size = static_cast<long long>(fs::file_size(p, ec));
+        return ec ? ServerStatus::Failed : ServerStatus::Ok;
+    }
+    ServerStatus get(std::string_view dir, std::string_view file, const fs::path& local) override {
+        long long size = 0;
+        ServerStatus found = lookup(dir, file, size);
+        if (found != ServerStatus::Ok) return found;
+        return copyReplacing(path(dir) / std::string(file), local) ? ServerStatus::Ok : ServerStatus::Failed;
+    }
+    ServerStatus put(std::string_view dir, std::string_view file, const fs::path& local) override {
+        if (checkDir(dir) != ServerStatus::Ok) return ServerStatus::NoDirectory;
+        return copyReplacing(local, path(dir) / std::string(file)) ? ServerStatus::Ok : ServerStatus::Failed;
+    }
+    ServerStatus remove(std::string_view dir, std::string_view file) override {
+        std::error_code ec;
+        return fs::remove(path(dir) / std::string(file), ec) ? ServerStatus::Ok : ServerStatus::NotFound;
+    }
+
+private:
+    fs::path path(std::string_view dir) const { return root_ / std::string(dir); }
+    fs::path root_;
+};
+
+class FolderServer : public Server {
+public:
+    explicit FolderServer(fs::path root) : root_(std::move(root)) {}
+    std::unique_ptr<ServerSession> connect() override { return std::make_unique<FolderSession>(root_); }
+
+private:
+    fs::path root_;
+};
+
+}  // namespace
+
+std::unique_ptr<Server> makeFolderServer(const fs::path& root) { return std::make_unique<FolderServer>(root); }
+
+std::string gameServerDir(std::string_view game) { return std::string(kGamesDir) + "/" + toUtf8(game); }
+
+bool ServerConfig::isFtp() const { return address.starts_with("ftp://") || address.starts_with("ftps://"); }
+
+std::unique_ptr<Server> makeServer(const ServerConfig& config) {
+    if (config.isFtp()) return makeFtpServer(config);
+    return makeFolderServer(config.address);
+}
+
+}  // namespace torvinel::exchange

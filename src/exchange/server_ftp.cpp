@@ -1,0 +1,250 @@
+// The server over FTP through libcurl: active mode unless passive is asked for, explicit
+// TLS for "ftps://" addresses with the server's certificate checked, binary transfers,
+// directories relative to the account's start directory. Every network wait has a timeout.
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <mutex>
+#include <random>
+
+#include "exchange/server.h"
+
+namespace torvinel::exchange {
+namespace fs = std::filesystem;
+namespace {
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+ServerStatus connectionStatus(CURLcode code) {
+    switch (code) {
+        case CURLE_OK: return ServerStatus::Ok;
+        case CURLE_LOGIN_DENIED: return ServerStatus::LoginRefused;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_USE_SSL_FAILED:
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_URL_MALFORMAT:
+        case CURLE_UNSUPPORTED_PROTOCOL: return ServerStatus::NoConnection;
+        default: return ServerStatus::Failed;
+    }
+}
+
+class FtpSession : public ServerSession {
+public:
+    explicit FtpSession(const ServerConfig& config) : config_(config) {
+        initCurlOnce();
+        curl_ = curl_easy_init();
+        // "ftps://" asks for explicit TLS on the ordinary port: the URL itself stays ftp://.
+        std::string_view address = config.address;
+        tls_ = address.starts_with("ftps://");
+        std::string_view hostPort = address.substr(tls_ ? 7 : 6);
+        if (auto slash = hostPort.find('/'); slash != std::string_view::npos) hostPort = hostPort.substr(0, slash);
+        base_ = "ftp://" + std::string(hostPort) + "/";
+    }
+    ~FtpSession() override {
+        if (curl_) curl_easy_cleanup(curl_);
+    }
+
+    ServerStatus open() override {
+        if (!curl_) return ServerStatus::NoConnection;
+        prepare(base_);
+        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        return connectionStatus(curl_easy_perform(curl_));
+    }
+
+    ServerStatus checkDir(std::string_view dir) override {
+        prepare(dirUrl(dir));
+        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        return dirStatus(curl_easy_perform(curl_));
+    }
+
+    ServerStatus makeDir(std::string_view dir) override {
+        prepare(dirUrl(dir));
+        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
+        CURLcode code = curl_easy_perform(curl_);
+        ServerStatus s = connectionStatus(code);
+        return s == ServerStatus::Ok || s == ServerStatus::NoConnection || s == ServerStatus::LoginRefused
+                   ? s
+                   : ServerStatus::Failed;
+    }
+
+    ServerStatus lookup(std::string_view dir, std::string_view file, long long& size) override {
+        ServerStatus d = checkDir(dir);
+        if (d != ServerStatus::Ok) return d;
+        prepare(fileUrl(dir, file));
+        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        CURLcode code = curl_easy_perform(curl_);
+        if (code != CURLE_OK) return fileStatus(code);
+        curl_off_t length = -1;
+        curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length < 0) return ServerStatus::NotFound;  // a directory of that name, not a file
+        size = static_cast<long long>(length);
+        return ServerStatus::Ok;
+    }
+
+    ServerStatus get(std::string_view dir, std::string_view file, const fs::path& local) override {
+        std::random_device rd;
+        fs::path temp = local.parent_path() / (".part-" + std::to_string(rd()) + "-" + local.filename().string());
+        std::FILE* out = std::fopen(temp.c_str(), "wbx");
+        if (!out) return ServerStatus::Failed;
+        prepare(fileUrl(dir, file));
+        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &writeToFile);
+        curl_easy_setopt(curl_, CURLOPT_WRITEDATA, out);
+        CURLcode code = curl_easy_perform(curl_);
+        bool closed = std::fclose(out) == 0;
+        std::error_code ec;
+        if (code == CURLE_OK && closed) {
+            fs::rename(temp, local, ec);
+            if (!ec) return ServerStatus::Ok;
+        }
+        fs::remove(temp, ec);
+        if (code == CURLE_OK || code == CURLE_WRITE_ERROR) return ServerStatus::Failed;
+        // A directory that is missing and a file that is missing answer alike; ask which.
+        ServerStatus s = fileStatus(code);
+        if (s == ServerStatus::NotFound && checkDir(dir) == ServerStatus::NoDirectory) return ServerStatus::NoDirectory;
+        return s;
+    }
+
+    ServerStatus put(std::string_view dir, std::string_view file, const fs::path& local) override {
+        std::FILE* in = std::fopen(local.c_str(), "rb");
+        if (!in) return ServerStatus::Failed;
+        std::error_code ec;
+        auto size = fs::file_size(local, ec);
+        // Written under a temporary name and renamed: a cut upload leaves the old file whole.
+        std::string temp = ".part-" + std::string(file);
+        prepare(fileUrl(dir, temp));
+        curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &readFromFile);
+        curl_easy_setopt(curl_, CURLOPT_READDATA, in);
+        curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(ec ? 0 : size));
+        curl_slist* rename = nullptr;
+        rename = curl_slist_append(rename, ("RNFR " + temp).c_str());
+        rename = curl_slist_append(rename, ("RNTO " + std::string(file)).c_str());
+        curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, rename);
+        CURLcode code = curl_easy_perform(curl_);
+        std::fclose(in);
+        curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, nullptr);
+        curl_slist_free_all(rename);
+        if (code == CURLE_OK) return ServerStatus::Ok;
+        ServerStatus s = connectionStatus(code);
+        if (s == ServerStatus::Failed && code != CURLE_QUOTE_ERROR) {
+            if (checkDir(dir) == ServerStatus::NoDirectory) return ServerStatus::NoDirectory;
+        }
+        if (code == CURLE_QUOTE_ERROR || code == CURLE_UPLOAD_FAILED) remove(dir, temp);
+        return s == ServerStatus::LoginRefused ? s : (s == ServerStatus::Ok ? ServerStatus::Failed : s);
+    }
+
+    ServerStatus remove(std::string_view dir, std::string_view file) override {
+        prepare(dirUrl(dir));
+        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        curl_slist* commands = curl_slist_append(nullptr, ("DELE " + std::string(file)).c_str());
+        curl_easy_setopt(curl_, CURLOPT_QUOTE, commands);
+        CURLcode code = curl_easy_perform(curl_);
+        curl_easy_setopt(curl_, CURLOPT_QUOTE, nullptr);
+        curl_slist_free_all(commands);
+        if (code == CURLE_QUOTE_ERROR) return ServerStatus::NotFound;
+        return dirStatus(code);
+    }
+
+private:
+    static size_t discard(char*, size_t size, size_t n, void*) { return size * n; }
+    static size_t writeToFile(char* data, size_t size, size_t n, void* file) {
+        return std::fwrite(data, size, n, static_cast<std::FILE*>(file));
+    }
+    static size_t readFromFile(char* data, size_t size, size_t n, void* file) {
+        size_t got = std::fread(data, size, n, static_cast<std::FILE*>(file));
+        if (got == 0 && std::ferror(static_cast<std::FILE*>(file))) return CURL_READFUNC_ABORT;
+        return got;
+    }
+
+    static ServerStatus dirStatus(CURLcode code) {
+        if (code == CURLE_REMOTE_ACCESS_DENIED) return ServerStatus::NoDirectory;
+        return connectionStatus(code);
+    }
+    static ServerStatus fileStatus(CURLcode code) {
+        switch (code) {
+            case CURLE_REMOTE_FILE_NOT_FOUND:
+            case CURLE_FTP_COULDNT_RETR_FILE: return ServerStatus::NotFound;
+            case CURLE_REMOTE_ACCESS_DENIED: return ServerStatus::NoDirectory;
+            default: return connectionStatus(code);
+        }
+    }
+
+    std::string escaped(std::string_view part) const {
+        char* e = curl_easy_escape(curl_, part.data(), static_cast<int>(part.size()));
+        std::string out = e ? e : "";
+        curl_free(e);
+        return out;
+    }
+    std::string dirUrl(std::string_view dir) const {
+        std::string url = base_;
+        std::size_t start = 0;
+        while (start <= dir.size()) {
+            std::size_t slash = dir.find('/', start);
+            std::string_view part = dir.substr(start, slash == std::string_view::npos ? dir.npos : slash - start);
+            if (!part.empty()) url += escaped(part) + "/";
+            if (slash == std::string_view::npos) break;
+            start = slash + 1;
+        }
+        return url;
+    }
+    std::string fileUrl(std::string_view dir, std::string_view file) const { return dirUrl(dir) + escaped(file); }
+
+    // Every request starts from the same options; the connection itself is kept between
+    // requests of one session.
+    void prepare(const std::string& url) {
+        curl_easy_reset(curl_);
+        curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl_, CURLOPT_USERNAME, config_.user.c_str());
+        curl_easy_setopt(curl_, CURLOPT_PASSWORD, config_.password.c_str());
+        curl_easy_setopt(curl_, CURLOPT_USERAGENT, "Torvinel Client");
+        curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &discard);
+        curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp");
+        long timeout = config_.timeoutSeconds > 0 ? config_.timeoutSeconds : 30;
+        curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, timeout);
+        curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
+        curl_easy_setopt(curl_, CURLOPT_ACCEPTTIMEOUT_MS, timeout * 1000);
+        curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, timeout);
+        if (!config_.passive) curl_easy_setopt(curl_, CURLOPT_FTPPORT, "-");
+        if (tls_) {
+            curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+            curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
+            if (!config_.caFile.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, config_.caFile.c_str());
+        }
+    }
+
+    ServerConfig config_;
+    CURL* curl_ = nullptr;
+    bool tls_ = false;
+    std::string base_;
+};
+
+class FtpServer : public Server {
+public:
+    explicit FtpServer(ServerConfig config) : config_(std::move(config)) {}
+    std::unique_ptr<ServerSession> connect() override { return std::make_unique<FtpSession>(config_); }
+
+private:
+    ServerConfig config_;
+};
+
+}  // namespace
+
+std::unique_ptr<Server> makeFtpServer(const ServerConfig& config) { return std::make_unique<FtpServer>(config); }
+
+}  // namespace torvinel::exchange

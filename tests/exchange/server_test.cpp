@@ -1,0 +1,182 @@
+// The two server backends behave alike: the same layout, the same answers for missing
+// directories and files, and no local or server file is ever left half-written.
+#include <gtest/gtest.h>
+
+#include "exchange/ftp_fixture.h"
+#include "exchange/server.h"
+#include "exchange/transfers.h"
+#include "support/test_support.h"
+
+namespace torvinel::exchange {
+namespace {
+namespace fs = std::filesystem;
+using test::FtpServerProcess;
+using test::ScratchDir;
+
+enum class Backend { Folder, Ftp, Ftps };
+
+class ServerBackendTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        fs::create_directories(root / "html/Torvinel/Games/Nebelsee");
+        scratch.write("root/html/Torvinel/Games/Nebelsee/runde000.dat", "round zero\r\n");
+        scratch.write("root/html/Torvinel/Games/Nebelsee/zug00_01.txt", "");
+        fs::create_directories(local);
+        if (GetParam() == Backend::Folder) {
+            server = makeFolderServer(root);
+        } else {
+            ftp = std::make_unique<FtpServerProcess>(root, scratch.path(),
+                                                     FtpServerProcess::Options{GetParam() == Backend::Ftps});
+            server = makeServer(ftp->config());
+        }
+    }
+
+    ScratchDir scratch;
+    fs::path root = scratch / "root";
+    fs::path local = scratch / "local";
+    std::unique_ptr<FtpServerProcess> ftp;
+    std::unique_ptr<Server> server;
+};
+
+TEST_P(ServerBackendTest, LooksUpGetsAndPutsWholeFiles) {
+    auto s = server->connect();
+    ASSERT_EQ(s->open(), ServerStatus::Ok);
+    const std::string game = gameServerDir("Nebelsee");
+    EXPECT_EQ(s->checkDir(game), ServerStatus::Ok);
+    EXPECT_EQ(s->checkDir(gameServerDir("Fehlt")), ServerStatus::NoDirectory);
+
+    long long size = -1;
+    EXPECT_EQ(s->lookup(game, "runde000.dat", size), ServerStatus::Ok);
+    EXPECT_EQ(size, 12);
+    EXPECT_EQ(s->lookup(game, "zug00_01.txt", size), ServerStatus::Ok);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(s->lookup(game, "zug00_02.txt", size), ServerStatus::NotFound);
+    EXPECT_EQ(s->lookup(gameServerDir("Fehlt"), "runde000.dat", size), ServerStatus::NoDirectory);
+
+    EXPECT_EQ(s->get(game, "runde000.dat", local / "runde000.dat"), ServerStatus::Ok);
+    EXPECT_EQ(scratch.read("local/runde000.dat"), "round zero\r\n");
+
+    // A missing file leaves the local file of the same name as it was.
+    scratch.write("local/zug00_02.txt", "mein Zug");
+    EXPECT_EQ(s->get(game, "zug00_02.txt", local / "zug00_02.txt"), ServerStatus::NotFound);
+    EXPECT_EQ(s->get(gameServerDir("Fehlt"), "zug00_02.txt", local / "zug00_02.txt"), ServerStatus::NoDirectory);
+    EXPECT_EQ(scratch.read("local/zug00_02.txt"), "mein Zug");
+
+    EXPECT_EQ(s->put(game, "zug00_02.txt", local / "zug00_02.txt"), ServerStatus::Ok);
+    EXPECT_EQ(scratch.read("root/html/Torvinel/Games/Nebelsee/zug00_02.txt"), "mein Zug");
+    // Replacing an existing file, and no temporary file left behind.
+    scratch.write("local/zug00_02.txt", "neuer Zug");
+    EXPECT_EQ(s->put(game, "zug00_02.txt", local / "zug00_02.txt"), ServerStatus::Ok);
+    EXPECT_EQ(scratch.read("root/html/Torvinel/Games/Nebelsee/zug00_02.txt"), "neuer Zug");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "html/Torvinel/Games/Nebelsee"), fs::directory_iterator()), 3);
+
+    EXPECT_EQ(s->put(gameServerDir("Neu"), "a.txt", local / "zug00_02.txt"), ServerStatus::NoDirectory);
+    EXPECT_EQ(s->makeDir(gameServerDir("Neu")), ServerStatus::Ok);
+    EXPECT_EQ(s->put(gameServerDir("Neu"), "a.txt", local / "zug00_02.txt"), ServerStatus::Ok);
+    EXPECT_TRUE(fs::exists(root / "html/Torvinel/Games/Neu/a.txt"));
+
+    EXPECT_EQ(s->remove(gameServerDir("Neu"), "a.txt"), ServerStatus::Ok);
+    EXPECT_FALSE(fs::exists(root / "html/Torvinel/Games/Neu/a.txt"));
+    EXPECT_EQ(s->remove(gameServerDir("Neu"), "a.txt"), ServerStatus::NotFound);
+}
+
+TEST_P(ServerBackendTest, NamesWithBlanksAndUmlautsTravel) {
+    RecordingNotices notices;
+    Exchange ex(*server, local, notices);
+    const std::string game = "Große Bucht"_cp;
+    fs::create_directories(ex.localGameDir(game));
+    test::writeFile(ex.localGameFile(game, "runde000.dat"), "x");
+    EXPECT_TRUE(putGameFile(ex, game, "runde000.dat"));
+    EXPECT_TRUE(fs::exists(root / "html/Torvinel/Games/Große Bucht/runde000.dat"));
+    EXPECT_EQ(checkRemoteFile(ex, game, "runde000.dat"), kRemoteFileOk);
+}
+
+TEST_P(ServerBackendTest, ADownloadIntoAFolderThatCannotBeWrittenFailsAndKeepsTheOldFile) {
+    scratch.write("local/runde000.dat", "alt");
+    auto s = server->connect();
+    ASSERT_EQ(s->open(), ServerStatus::Ok);
+    {
+        test::FileSizeLimit limit(2);
+        EXPECT_EQ(s->get(gameServerDir("Nebelsee"), "runde000.dat", local / "runde000.dat"), ServerStatus::Failed);
+    }
+    EXPECT_EQ(scratch.read("local/runde000.dat"), "alt");
+    EXPECT_EQ(std::distance(fs::directory_iterator(local), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ServerBackendTest, ::testing::Values(Backend::Folder, Backend::Ftp),
+                         [](const auto& info) { return std::string(info.param == Backend::Folder ? "Folder" : "Ftp"); });
+
+// Over TLS the control connection is checked end to end: the certificate, the login and the
+// look-ups. (Data transfers over TLS are left out: the libcurl of the test machine and the
+// test server do not agree on the TLS data connection.)
+TEST(FtpsTest, LogsInWithACheckedCertificateAndLooksUp) {
+    ScratchDir scratch;
+    fs::create_directories(scratch / "root/html/Torvinel/Games/Nebelsee");
+    scratch.write("root/html/Torvinel/Games/Nebelsee/runde000.dat", "round zero");
+    FtpServerProcess tls(scratch / "root", scratch.path(), {.tls = true});
+    RecordingNotices notices;
+    auto server = makeServer(tls.config());
+    Exchange ex(*server, scratch / "local", notices);
+    EXPECT_EQ(checkRemoteFile(ex, "Nebelsee", "runde000.dat"), kRemoteFileOk);
+    EXPECT_EQ(checkRemoteFile(ex, "Nebelsee", "runde001.dat"), kRemoteFileMissing);
+    EXPECT_EQ(checkRemoteFile(ex, "Fehlt", "runde001.dat"), kRemoteNoDirectory);
+
+    ServerConfig wrong = tls.config();
+    wrong.password = "falsch";
+    EXPECT_EQ(makeServer(wrong)->connect()->open(), ServerStatus::LoginRefused);
+    // A certificate nobody vouches for is refused.
+    ServerConfig unchecked = tls.config();
+    unchecked.caFile.clear();
+    EXPECT_EQ(makeServer(unchecked)->connect()->open(), ServerStatus::NoConnection);
+}
+
+// Faults of the FTP server itself.
+class FtpFaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(root / "html/Torvinel/Games/Nebelsee");
+        scratch.write("root/html/Torvinel/Games/Nebelsee/runde000.dat", std::string(100000, 'r'));
+        fs::create_directories(local);
+    }
+    ScratchDir scratch;
+    fs::path root = scratch / "root";
+    fs::path local = scratch / "local";
+};
+
+TEST_F(FtpFaultTest, AServerThatIsDownOrRefusesTheLoginIsNoConnection) {
+    FtpServerProcess ftp(root, scratch.path());
+    ServerConfig down = ftp.config();
+    down.address = "ftp://127.0.0.1:" + std::to_string(test::closedPort());
+    EXPECT_EQ(makeServer(down)->connect()->open(), ServerStatus::NoConnection);
+
+    ServerConfig wrong = ftp.config();
+    wrong.password = "falsch";
+    EXPECT_EQ(makeServer(wrong)->connect()->open(), ServerStatus::LoginRefused);
+}
+
+TEST_F(FtpFaultTest, ARefusedUploadLeavesTheServerFileAsItWas) {
+    FtpServerProcess ftp(root, scratch.path(), {.readOnly = true});
+    scratch.write("local/runde000.dat", "neu");
+    auto s = makeServer(ftp.config())->connect();
+    ASSERT_EQ(s->open(), ServerStatus::Ok);
+    EXPECT_EQ(s->put(gameServerDir("Nebelsee"), "runde000.dat", local / "runde000.dat"), ServerStatus::Failed);
+    EXPECT_EQ(scratch.read("root/html/Torvinel/Games/Nebelsee/runde000.dat"), std::string(100000, 'r'));
+}
+
+TEST_F(FtpFaultTest, ADownloadCutInTheMiddleKeepsTheLocalFile) {
+    FtpServerProcess ftp(root, scratch.path(), {.cutAfter = 1000});
+    scratch.write("local/runde000.dat", "alt");
+    auto s = makeServer(ftp.config())->connect();
+    ASSERT_EQ(s->open(), ServerStatus::Ok);
+    EXPECT_NE(s->get(gameServerDir("Nebelsee"), "runde000.dat", local / "runde000.dat"), ServerStatus::Ok);
+    EXPECT_EQ(scratch.read("local/runde000.dat"), "alt");
+    EXPECT_EQ(std::distance(fs::directory_iterator(local), fs::directory_iterator()), 1);
+}
+
+TEST(FolderServerTest, AMissingServerFolderIsNoConnection) {
+    ScratchDir scratch;
+    EXPECT_EQ(makeFolderServer(scratch / "nirgends")->connect()->open(), ServerStatus::NoConnection);
+}
+
+}  // namespace
+}  // namespace torvinel::exchange
