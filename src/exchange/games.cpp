@@ -177,13 +177,14 @@ DialogOutcome joinGame(const Exchange& ex, std::string_view game, std::string_vi
         cleanUp();
         return DialogOutcome::Failed;
     }
-    writeRoundResults(ctx, free, free);
+    if (!writeRoundResults(ctx)) {
+        cleanUp();
+        return DialogOutcome::Failed;
+    }
     for (int p = 0; p <= state->playerCount; ++p)
         if (p != free) removeLocal(folder.resolve(resultName(0, p)));
 
-    // Until the result writer offers one position's view the file may not be there.
-    bool ok = (!folder.exists(resultName(0, free)) || putGameFile(ex, game, resultName(0, free))) &&
-              putGameFile(ex, game, roundFileName(0));
+    bool ok = putGameFile(ex, game, resultName(0, free)) && putGameFile(ex, game, roundFileName(0));
     removeLocal(folder.resolve(roundFileName(0)));
     if (ok) {
         if (fetchGameList(ex) && lowerFreePositions(ex.localGameList(), game, ex.notices)) putGameList(ex);

@@ -1,24 +1,17 @@
-// The one place where the exchange writes result files of its own (a new game, a join).
-// The evaluation's result phase writes them; once the result writer offers one position's
-// file and round 0 as a whole, these two functions become calls of it.
+// The exchange's way to the result files of round 0 (a new game, a join): the same writer
+// that the evaluation's last phase uses.
 #include "exchange/round_zero.h"
 
-#include "evaluation/phases.h"
-#include "state/round_file.h"
+#include "evaluation/result_files.h"
+#include "setup/game_start.h"
 
 namespace torvinel::exchange {
 
-bool writeRoundZero(EvaluationContext& ctx, const NewGameParams& params) {
-    createNewGame(ctx.state, params, ctx.random, ctx.names);
-    computeScores(ctx);
-    if (!writeRoundFile(ctx.state, ctx.game, ctx.notices)) return false;
-    writeRoundResults(ctx, 0, ctx.state.playerCount);
-    return true;
-}
+bool writeRoundZero(EvaluationContext& ctx, const NewGameParams& params) { return startNewGame(ctx, params); }
 
-void writeRoundResults(EvaluationContext& ctx, int /*first*/, int /*last*/) {
+bool writeRoundResults(EvaluationContext& ctx) {
     // Every position's view, as after an evaluation; the caller keeps the ones it needs.
-    writeResultFiles(ctx);
+    return writeAllResultFiles(ctx);
 }
 
 }  // namespace torvinel::exchange

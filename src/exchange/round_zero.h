@@ -7,10 +7,11 @@
 namespace torvinel::exchange {
 
 // Creates the island into ctx.state and writes round 0 with every position's result file
-// into ctx.game. False when the round file could not be written.
+// into ctx.game. False when a file could not be written.
 bool writeRoundZero(EvaluationContext& ctx, const NewGameParams& params);
 
-// Writes the result files of the state's round for the positions first to last.
-void writeRoundResults(EvaluationContext& ctx, int first, int last);
+// Writes every position's result file of the state's round from its round file in ctx.game.
+// False when the round file could not be read or a result file could not be written.
+bool writeRoundResults(EvaluationContext& ctx);
 
 }  // namespace torvinel::exchange

@@ -20,24 +20,6 @@ namespace fs = std::filesystem;
 using test::FtpServerProcess;
 using test::ScratchDir;
 
-// Whether the engine writes result files yet; the road checks them once it does.
-bool engineWritesResults() {
-    ScratchDir dir;
-    DataFolder folder(dir.path());
-    RecordingNotices notices;
-    RecordingProgress progress;
-    auto state = std::make_unique<GameState>();
-    Random random(1);
-    EvaluationContext ctx(*state, folder, folder, random, progress, notices);
-    NewGameParams params;
-    params.playerCount = 2;
-    params.mapWidth = 26;
-    params.mapHeight = 20;
-    params.zatText = "01.01.2026 19:00:00";
-    writeRoundZero(ctx, params);
-    return folder.exists("res00_01.dat");
-}
-
 std::vector<std::string> filesIn(const fs::path& dir) {
     std::vector<std::string> names;
     std::error_code ec;
@@ -122,7 +104,7 @@ protected:
 };
 
 TEST_P(RoadTest, OneRoundFromNewGameToBothResults) {
-    const bool results = engineWritesResults();
+    const bool results = true;  // every position gets its result file
     publishGame();
     // The game master keeps nothing; the server holds round 0 and the list entry.
     EXPECT_FALSE(fs::exists(master.dir / "Games/Nebelsee"));
