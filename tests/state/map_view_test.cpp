@@ -156,7 +156,7 @@ TEST_F(MapView, AMissingRoundIsReportedEveryTimeAndSkipped) {
         EXPECT_EQ(row(state->surface, 1, 6), "     1");
     }
     // Once it is there again, it counts.
-    fs::copy_file(test::fixture("result/res01_01.dat"), dir / "res01_01.dat");
+    fs::copy_file(test::fixture("result_history/res01_01.dat"), dir / "res01_01.dat");
     auto state = test::makeState(6, 4, 3);
     EXPECT_TRUE(loadMapView(*state, 2, 1, folder, notices, &cache));
     EXPECT_EQ(row(state->visibleMap, 1, 6), "qw ...");
