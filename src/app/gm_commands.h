@@ -8,6 +8,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "state/folder_transaction.h"
+
 namespace torvinel::gm {
 
 // The status of the chosen subcommand is stored into *status when it has run.
@@ -15,9 +17,16 @@ void addEvaluateCommand(CLI::App& app, int* status);
 void addNewGameCommand(CLI::App& app, int* status);
 void addSummaryCommand(CLI::App& app, int* status);
 
-// The highest round N of a file "runde%03d.dat" (in any letter case) in the folder; none
-// if there is none.
+// The highest round N of a file "runde%03d.dat" (in any letter case, any number of digits)
+// in the folder; none if there is none.
 std::optional<int> highestRound(const std::filesystem::path& dir);
+
+// Checks a --round value: a whole number from 0 to highest, with a plain message otherwise.
+CLI::Validator roundNumber(int highest);
+
+// The options of a command's folder transaction: a note on stderr while it waits for another
+// run's lock, and the test hook (see gm_game_folder.cpp).
+FolderTransaction::Options transactionOptions(std::string_view command);
 
 // The round a command works on in a game folder: the one asked for, or else the highest
 // round file present. When the folder is missing or holds no round file, says so on stderr

@@ -15,6 +15,7 @@
 #include "evaluation/evaluation_context.h"
 #include "evaluation/phases.h"
 #include "setup/new_game.h"
+#include "state/folder_transaction.h"
 #include "state/round_file.h"
 
 namespace torvinel::gm {
@@ -106,11 +107,10 @@ int fail(std::string_view message) {
 // A round file of any round, or a file a new game would write, means a game is already
 // there: a new round 0 beside a later round would leave evaluate working on the old game.
 std::optional<std::string> existingGameFile(const fs::path& dir, const DataFolder& folder) {
-    std::error_code ec;
     if (auto round = highestRound(dir)) return roundFileName(*round);
     for (int p = 0; p <= kMaxPlayers; ++p) {
         std::string result = fmt::format("res00_{:02d}.dat", p);
-        if (fs::exists(folder.resolve(result), ec)) return result;
+        if (folder.kind(result) != EntryKind::Missing) return result;
     }
     return std::nullopt;
 }
@@ -120,15 +120,22 @@ int runNewGame(const NewGameOptions& options) {
     std::error_code ec;
     const bool existed = fs::exists(dir, ec);
     if (existed && !fs::is_directory(dir, ec)) return fail(fmt::format("'{}' exists and is not a folder", options.gameDir));
-    DataFolder game(dir);
-    if (existed) {
-        if (auto file = existingGameFile(dir, game))
-            return fail(fmt::format("'{}' already holds {}; a new game is never written over an existing one. "
-                                    "Choose an empty folder.",
-                                    options.gameDir, *file));
-    } else if (!fs::create_directories(dir, ec)) {
+    if (!existed && !fs::create_directories(dir, ec))
         return fail(fmt::format("cannot create the game folder '{}': {}", options.gameDir, ec.message()));
-    }
+    DataFolder game(dir);
+    // Removes only the empty folder made above.
+    auto failAndTidy = [&](std::string_view message) {
+        if (!existed) fs::remove(dir, ec);
+        return fail(message);
+    };
+    // Every file of round 0 is staged and put into place at once, the round file last; the
+    // lock keeps two runs from making two games in one folder.
+    auto transaction = std::make_unique<FolderTransaction>(game, transactionOptions("new-game"));
+    if (!transaction->ok()) return failAndTidy(transaction->error());
+    if (auto file = existingGameFile(dir, game))
+        return fail(fmt::format("'{}' already holds {}; a new game is never written over an existing one. "
+                                "Choose an empty folder.",
+                                options.gameDir, *file));
 
     NewGameParams params;
     params.gameName = toCp1252(options.name);
@@ -150,10 +157,15 @@ int runNewGame(const NewGameOptions& options) {
     createNewGame(*state, params, ctx.random, ctx.names);
     computeScores(ctx);
     if (!writeRoundFile(*state, game, notices)) {
-        if (!existed) fs::remove(dir, ec);  // only the empty folder made above
-        return fail("the round file could not be written; nothing was created");
+        transaction.reset();
+        return failAndTidy("the round file could not be written; nothing was created");
     }
     writeResultFiles(ctx);
+    if (!transaction->commit(roundFileName(0))) {
+        std::string error = transaction->error();
+        transaction.reset();
+        return failAndTidy(error + "; nothing was created");
+    }
     std::cerr << fmt::format("new-game: '{}' created in '{}': {} players on {} x {} fields, seed {}\n", options.name,
                              options.gameDir, params.playerCount, params.mapWidth, params.mapHeight, params.seed);
     return 0;
