@@ -163,12 +163,13 @@ void FolderTransaction::recover() {
             // The last staged file still waiting means the commit never happened.
             const bool committed = entryKind(dir / ops.back().temp) == EntryKind::Missing;
             if (!committed) rollBack(ops);
-            ::fsync(lockFd_);
         }
     }
-    if (entryKind(journal) != EntryKind::Missing) ::unlink(journal.c_str());
+    const bool journalFound = entryKind(journal) != EntryKind::Missing;
+    if (journalFound) ::unlink(journal.c_str());
+    // The undone renames reach the disk before this run renames anything of its own.
+    if (journalFound) ::fsync(lockFd_);
     removeLeftovers();
-    ::fsync(lockFd_);
 }
 
 void FolderTransaction::rollBack(const std::vector<Op>& ops) {
@@ -377,12 +378,12 @@ bool FolderTransaction::commit(std::string_view last) {
     }
     ::fsync(lockFd_);
 
-    // 4. Done: the journal and what was set aside go.
+    // 4. Done: the journal and what was set aside go. Should that not reach the disk, the
+    // next run finds the journal with the last staged file gone and only tidies up.
     committed_ = true;
     ::unlink((dir / std::string(kJournal)).c_str());
     step();
     for (const Op& op : ops) removeEntry(dir / op.aside);
-    ::fsync(lockFd_);
     staged_.clear();
     order_.clear();
     detach();
