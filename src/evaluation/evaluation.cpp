@@ -106,8 +106,9 @@ void loadAllMoveFiles(EvaluationContext& ctx) {
         std::string name = moveFileName(state.round, p);
         EntryKind kind = ctx.game.kind(name);
         if (kind != EntryKind::Missing && kind != EntryKind::Regular)
-            ctx.notices.notice(NoticeKind::Warning, fmt::format("{} ist {}, keine Zugdatei, und wird nicht gelesen.",
-                                                                name, entryWord(kind)));
+            ctx.notices.notice(NoticeKind::Warning,
+                               toCp1252(fmt::format("{} ist {}, keine Zugdatei, und wird nicht gelesen.", name,
+                                                    entryWord(kind))));
         if (p > 0 && kind != EntryKind::Regular) {
             generateComputerMove(ctx, p);
             // The generator may have changed the state while planning; only its file counts.
