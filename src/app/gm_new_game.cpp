@@ -219,7 +219,9 @@ void addNewGameCommand(CLI::App& app, int* status) {
     cmd->footer(
         "Writes runde000.dat into the game folder. Name lists (sippenam.txt, sippen01.txt, ...) are read from\n"
         "the working directory; clans are called \"Dummy\" without them. Messages go to stderr; the exit status\n"
-        "is 0 on success.\n\n"
+        "is 0 on success. All or nothing: the files are written under hidden names and put into place at\n"
+        "the end; a run that fails leaves no game (and no folder it made), one that is killed at most hidden\n"
+        ".torvinel.* files, which the next run removes.\n\n"
         "Example:\n"
         "  torvinel-gm new-game Games/Nebelsee --name Nebelsee --players 8 --width 52 --height 40 \\\n"
         "      --interval 1440 --start \"24.12.2026 19:00\" --victory 3");
