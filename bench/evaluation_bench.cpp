@@ -10,6 +10,7 @@
 #include <string>
 
 #include "evaluation/evaluation.h"
+#include "evaluation/folder_evaluation.h"
 #include "evaluation/phases.h"
 #include "bench_game.h"
 #include "setup/new_game.h"
@@ -100,6 +101,24 @@ void BM_WholeEvaluation(benchmark::State& run) {
     }
 }
 BENCHMARK(BM_WholeEvaluation)->Unit(benchmark::kMillisecond);
+
+// The same as the game master runs it: locked, every file staged and put into place at the
+// end. The new round's files are removed between the runs, untimed, so each run is a first.
+void BM_WholeEvaluationInFolder(benchmark::State& run) {
+    FullGame& g = fullGame();
+    auto work = std::make_unique<GameState>();
+    for (auto _ : run) {
+        run.PauseTiming();
+        std::error_code ec;
+        for (const std::string& name : {roundFileName(1), std::string("aktio001.dat")}) fs::remove(g.game.dir() / name, ec);
+        run.ResumeTiming();
+        work->round = 0;
+        Random random(7);
+        EvaluationContext ctx(*work, g.game, g.game, random, g.progress, g.notices);
+        if (!evaluateRoundInFolder(ctx).evaluated) run.SkipWithError("the evaluation failed");
+    }
+}
+BENCHMARK(BM_WholeEvaluationInFolder)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace torvinel

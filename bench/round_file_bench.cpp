@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "bench_game.h"
+#include "state/folder_transaction.h"
 #include "state/round_file.h"
 
 namespace {
@@ -121,6 +122,20 @@ void BM_WriteRoundFile(benchmark::State& bench) {
     bench.counters["file_bytes"] = static_cast<double>(s.fileSize);
 }
 BENCHMARK(BM_WriteRoundFile)->Unit(benchmark::kMillisecond);
+
+// The same write staged in a folder transaction and committed: lock, hidden file, journal,
+// the old file set aside and removed.
+void BM_WriteRoundFileInTransaction(benchmark::State& bench) {
+    Setup& s = setup();
+    RecordingNotices notices;
+    for (auto _ : bench) {
+        FolderTransaction transaction(s.folder);
+        benchmark::DoNotOptimize(writeRoundFile(*s.state, s.folder, notices));
+        if (!transaction.commit(roundFileName(kRound))) bench.SkipWithError("the commit failed");
+    }
+    bench.SetBytesProcessed(bench.iterations() * s.fileSize);
+}
+BENCHMARK(BM_WriteRoundFileInTransaction)->Unit(benchmark::kMillisecond);
 
 void BM_ReadRoundFile(benchmark::State& bench) {
     Setup& s = setup();

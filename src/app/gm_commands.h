@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "exchange/games.h"
+#include "state/folder_transaction.h"
 
 namespace torvinel::gm {
 
@@ -20,9 +21,16 @@ void addReportCommand(CLI::App& app, int* status);
 // fetch-moves, publish and run-due.
 void addServerCommands(CLI::App& app, int* status);
 
-// The highest round N of a file "runde%03d.dat" (in any letter case) in the folder; none
-// if there is none.
+// The highest round N of a file "runde%03d.dat" (in any letter case, any number of digits)
+// in the folder; none if there is none.
 std::optional<int> highestRound(const std::filesystem::path& dir);
+
+// Checks a --round value: a whole number from 0 to highest, with a plain message otherwise.
+CLI::Validator roundNumber(int highest);
+
+// The options of a command's folder transaction: a note on stderr while it waits for another
+// run's lock, and the test hook (see gm_game_folder.cpp).
+FolderTransaction::Options transactionOptions(std::string_view command);
 
 // The round a command works on in a game folder: the one asked for, or else the highest
 // round file present. When the folder is missing or holds no round file, says so on stderr

@@ -8,10 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/console_sinks.h"
 #include "app/gm_commands.h"
-#include "evaluation/evaluation.h"
+#include "evaluation/folder_evaluation.h"
 #include "state/round_file.h"
 
 namespace torvinel::gm {
@@ -23,14 +24,30 @@ struct EvaluateOptions {
     std::optional<int> round;
     std::optional<std::uint32_t> seed;
     bool pace = false;
+    bool replace = false;
 };
+
+void listFiles(std::string_view what, const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    std::cerr << "evaluate: " << what << ':';
+    for (const auto& name : names) std::cerr << ' ' << name;
+    std::cerr << '\n';
+}
 
 int evaluate(const EvaluateOptions& options) {
     fs::path dir = options.gameDir;
+    // The round is chosen before the folder is locked: a run that had to wait for another
+    // one then finds its round evaluated and is refused, instead of going on to the next.
     std::optional<int> round = roundToUse("evaluate", dir, options.round);
     if (!round) return 1;
+    if (*round >= kMaxRound) {
+        std::cerr << "evaluate: the highest round file of " << dir << " is round " << *round
+                  << "; round files carry three digits, so " << kMaxRound - 1
+                  << " is the last round that can be evaluated\n";
+        return 1;
+    }
     // Checked before anything is written, so that a folder that cannot take the new round
-    // is not left with half of it (generated moves, the action log).
+    // is refused at once.
     if (::access(dir.c_str(), W_OK | X_OK) != 0) {
         std::cerr << "evaluate: cannot write into the game folder " << dir << ": " << std::strerror(errno) << '\n';
         return 1;
@@ -49,11 +66,19 @@ int evaluate(const EvaluateOptions& options) {
     StderrProgress progress(options.pace);
     StderrNotices notices;
     EvaluationContext ctx(*state, game, lists, random, progress, notices);
-    if (!runEvaluation(ctx)) {
-        std::cerr << "evaluate: round " << *round << " of " << dir << " was not evaluated\n";
+    FolderEvaluationOptions folderOptions;
+    folderOptions.replace = options.replace;
+    folderOptions.transaction = transactionOptions("evaluate");
+    FolderEvaluationResult result = evaluateRoundInFolder(ctx, folderOptions);
+    if (!result.evaluated) {
+        std::cerr << "evaluate: " << result.error << '\n';
+        std::cerr << "evaluate: round " << *round << " of " << dir << " was not evaluated; the folder is unchanged\n";
         return 1;
     }
-    std::cout << game.resolve(roundFileName(state->round)).string() << '\n';
+    listFiles("replaced, as they were no regular files", result.replaced);
+    listFiles("removed the files of the replaced later rounds", result.removedLater);
+    listFiles("kept the move files of later rounds (they are orders for the new rounds)", result.keptLater);
+    std::cout << game.resolve(roundFileName(*round + 1)).string() << '\n';
     return 0;
 }
 
@@ -64,22 +89,35 @@ void addEvaluateCommand(CLI::App& app, int* status) {
     auto* cmd = app.add_subcommand("evaluate", "Evaluate a round of a game folder: round N becomes round N + 1.");
     cmd->add_option("game-dir", options->gameDir, "The game folder")->required();
     cmd->add_option("--round", options->round,
-                    "The round to evaluate (default: the highest runde###.dat in the folder)")
-        ->check(CLI::NonNegativeNumber);
+                    "The round to evaluate, 0 to 998 (default: the highest runde###.dat in the folder)")
+        ->type_name("N")
+        ->check(roundNumber(kMaxRound - 1));
     cmd->add_option("--seed", options->seed, "Seed of the random generator, to repeat a run (default: the clock)");
     cmd->add_flag("--pace", options->pace, "Wait between the phases as the desktop program does");
+    cmd->add_flag("--replace", options->replace,
+                  "Evaluate round N again although round N + 1 exists: the round files, action logs and result "
+                  "files of the later rounds are replaced or removed; their move files stay");
     cmd->footer(
         "Reads from the game folder the round file runde###.dat of round N and every\n"
         "player's move file zugNN_PP.txt (PP = 00 for the game master, 01.. for the players);\n"
         "a player without a move file gets computer-generated orders, written as its move file.\n"
-        "Writes into the game folder the round file of round N + 1, the action log aktioNNN.dat\n"
-        "and one result file resNN_PP.dat per player. Name lists (sippenam.txt, dorfnam.txt,\n"
-        "...) are read from the working directory.\n"
+        "A link, FIFO or folder at a move file's name is reported, never followed, and replaced\n"
+        "by the generated file. Writes into the game folder the round file of round N + 1, the\n"
+        "action log aktioNNN.dat and one result file resNN_PP.dat per player. Name lists\n"
+        "(sippenam.txt, dorfnam.txt, ...) are read from the working directory.\n"
+        "\n"
+        "All or nothing: the files are written under hidden names and put into place at the end,\n"
+        "the round file last. A run that fails leaves the folder as it was; a run that is killed\n"
+        "leaves at most hidden .torvinel.* files, which the next run on the folder removes.\n"
+        "One run per folder at a time: a second run waits for the first, and is then refused\n"
+        "when it finds its round evaluated. A round whose next round file exists is evaluated\n"
+        "again only with --replace.\n"
         "\n"
         "Progress and problems go to stderr; the path of the new round file goes to stdout.\n"
         "Exit status: 0 when the round was evaluated; 1 when it was not (the game folder or\n"
-        "the round file is missing, or the folder cannot be written: then nothing in the\n"
-        "folder is changed); other non-zero values for a wrong command line.");
+        "the round file is missing or damaged, the round was evaluated already, or a file\n"
+        "could not be written: then nothing in the folder is changed); other non-zero values\n"
+        "for a wrong command line.");
     cmd->callback([options, status] { *status = evaluate(*options); });
 }
 

@@ -1,35 +1,66 @@
-// Finding the round a command works on in a game folder.
+// Finding the round a command works on in a game folder, and what every command that writes
+// into one shares.
+#include <signal.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "app/gm_commands.h"
+#include "state/round_file.h"
 #include "state/text.h"
 
 namespace torvinel::gm {
 namespace fs = std::filesystem;
-namespace {
-
-// The round of a name "runde%03d.dat" in any letter case; none for other names.
-std::optional<int> roundOfFileName(const std::string& name) {
-    std::string lower = toLowerAscii(name);
-    if (lower.size() < 12 || !lower.starts_with("runde") || !lower.ends_with(".dat")) return std::nullopt;
-    std::string_view digits = std::string_view(lower).substr(5, lower.size() - 9);
-    if (digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-    return leadingInt(digits);
-}
-
-}  // namespace
-
 std::optional<int> highestRound(const fs::path& dir) {
     std::optional<int> highest;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        auto round = roundOfFileName(it->path().filename().string());
+        auto round = roundOfRoundFileName(it->path().filename().string());
         if (round && (!highest || *round > *highest)) highest = round;
     }
     return highest;
+}
+
+CLI::Validator roundNumber(int highest) {
+    return CLI::Validator(
+        [highest](std::string& text) -> std::string {
+            int value = 0;
+            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+            const bool whole = !text.empty() && ec != std::errc::invalid_argument && end == text.data() + text.size();
+            if (!whole) return fmt::format("'{}' is not a round number; give a whole number from 0 to {}", text, highest);
+            if (ec == std::errc::result_out_of_range || value < 0 || value > highest)
+                return fmt::format("round {} is out of range: round files carry three digits, so rounds go from 0 to {}",
+                                   text, highest);
+            return {};
+        },
+        fmt::format("0-{}", highest));
+}
+
+// Test hook: with TORVINEL_TEST_KILL_AFTER_STEP=k in the environment the program kills itself
+// (SIGKILL, as a power loss or kill -9 would) right after the k-th file step of its folder
+// transaction: each staged write and each step of the commit. Tests use it to check what a
+// run ended at that moment leaves. Without the variable, or with anything but a positive
+// number, nothing happens.
+FolderTransaction::Options transactionOptions(std::string_view command) {
+    FolderTransaction::Options options;
+    options.waiting = [command = std::string(command)] {
+        std::cerr << command << ": another run is working on this game folder; waiting until it is done\n";
+    };
+    if (const char* kill = std::getenv("TORVINEL_TEST_KILL_AFTER_STEP")) {
+        long long at = std::atoll(kill);
+        if (at > 0)
+            options.afterStep = [at, steps = 0LL]() mutable {
+                if (++steps == at) ::kill(::getpid(), SIGKILL);
+            };
+    }
+    return options;
 }
 
 std::optional<int> roundToUse(std::string_view command, const fs::path& dir, std::optional<int> asked) {

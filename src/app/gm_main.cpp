@@ -1,6 +1,8 @@
 // torvinel-gm: the game master's command line. Runs evaluations and creates games without
 // a window, for scripts and cron jobs.
 
+#include <csignal>
+
 #include <CLI/CLI.hpp>
 
 #include "app/gm_commands.h"
@@ -10,6 +12,9 @@ int main(int argc, char** argv) {
         "Torvinel game master: creates games and evaluates rounds.\n"
         "Progress texts go to stderr; the exit status is 0 on success."};
     app.require_subcommand(1);
+    // A file size limit makes writes fail (and the run end cleanly, the folder unchanged)
+    // instead of killing the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     int status = 0;
     torvinel::gm::addNewGameCommand(app, &status);
     torvinel::gm::addEvaluateCommand(app, &status);

@@ -14,6 +14,7 @@
 #include "app/gm_commands.h"
 #include "evaluation/evaluation_context.h"
 #include "setup/game_start.h"
+#include "state/folder_transaction.h"
 #include "state/result_file.h"
 #include "state/round_file.h"
 
@@ -108,11 +109,10 @@ int fail(std::string_view message) {
 // A round file of any round, or a file a new game would write, means a game is already
 // there: a new round 0 beside a later round would leave evaluate working on the old game.
 std::optional<std::string> existingGameFile(const fs::path& dir, const DataFolder& folder) {
-    std::error_code ec;
     if (auto round = highestRound(dir)) return roundFileName(*round);
     for (int p = 0; p <= kMaxPlayers; ++p) {
         std::string result = resultFileName(0, p);
-        if (fs::exists(folder.resolve(result), ec)) return result;
+        if (folder.kind(result) != EntryKind::Missing) return result;
     }
     return std::nullopt;
 }
@@ -122,15 +122,22 @@ int runNewGame(const NewGameOptions& options) {
     std::error_code ec;
     const bool existed = fs::exists(dir, ec);
     if (existed && !fs::is_directory(dir, ec)) return fail(fmt::format("'{}' exists and is not a folder", options.gameDir));
-    DataFolder game(dir);
-    if (existed) {
-        if (auto file = existingGameFile(dir, game))
-            return fail(fmt::format("'{}' already holds {}; a new game is never written over an existing one. "
-                                    "Choose an empty folder.",
-                                    options.gameDir, *file));
-    } else if (!fs::create_directories(dir, ec)) {
+    if (!existed && !fs::create_directories(dir, ec))
         return fail(fmt::format("cannot create the game folder '{}': {}", options.gameDir, ec.message()));
-    }
+    DataFolder game(dir);
+    // Removes only the empty folder made above.
+    auto failAndTidy = [&](std::string_view message) {
+        if (!existed) fs::remove(dir, ec);
+        return fail(message);
+    };
+    // Every file of round 0 is staged and put into place at once, the round file last; the
+    // lock keeps two runs from making two games in one folder.
+    auto transaction = std::make_unique<FolderTransaction>(game, transactionOptions("new-game"));
+    if (!transaction->ok()) return failAndTidy(transaction->error());
+    if (auto file = existingGameFile(dir, game))
+        return fail(fmt::format("'{}' already holds {}; a new game is never written over an existing one. "
+                                "Choose an empty folder.",
+                                options.gameDir, *file));
 
     NewGameParams params;
     params.gameName = toCp1252(options.name);
@@ -150,14 +157,13 @@ int runNewGame(const NewGameOptions& options) {
     StderrProgress progress;
     EvaluationContext ctx(*state, game, lists, random, progress, notices);
     if (!startNewGame(ctx, params)) {
-        // Nothing of a half-written game stays: the folder made above, or the files written.
-        if (!existed) {
-            fs::remove_all(dir, ec);
-        } else {
-            fs::remove(game.resolve(roundFileName(0)), ec);
-            for (int p = 0; p <= kMaxPlayers; ++p) fs::remove(game.resolve(resultFileName(0, p)), ec);
-        }
-        return fail("the round file or a result file could not be written; nothing was created");
+        transaction.reset();
+        return failAndTidy("the round file or a result file could not be written; nothing was created");
+    }
+    if (!transaction->commit(roundFileName(0))) {
+        std::string error = transaction->error();
+        transaction.reset();
+        return failAndTidy(error + "; nothing was created");
     }
     std::cerr << fmt::format("new-game: '{}' created in '{}': {} players on {} x {} fields, seed {}\n", options.name,
                              options.gameDir, params.playerCount, params.mapWidth, params.mapHeight, params.seed);
@@ -176,7 +182,7 @@ int runNewGame(const NewGameOptions& options) {
     int status = publishNewGame(dir, request, options.server);
     // The game master keeps no file of a published game: to play it, one joins it.
     fs::remove(game.resolve(roundFileName(0)), ec);
-    for (int p = 0; p <= kMaxPlayers; ++p) fs::remove(game.resolve(fmt::format("res00_{:02d}.dat", p)), ec);
+    for (int p = 0; p <= kMaxPlayers; ++p) fs::remove(game.resolve(resultFileName(0, p)), ec);
     if (!existed) fs::remove(dir, ec);
     return status;
 }
@@ -237,7 +243,10 @@ void addNewGameCommand(CLI::App& app, int* status) {
         "Writes runde000.dat and the result files res00_00.dat (the game master's view of the whole\n"
         "island) to res00_NN.dat (one per position) into the game folder. Name lists (sippenam.txt,\n"
         "sippen01.txt, ...) are read from the working directory; clans are called \"Dummy\" without\n"
-        "them. Messages go to stderr; the exit status is 0 on success.\n\n"
+        "them. Messages go to stderr; the exit status is 0 on success. All or nothing: the files are\n"
+        "written under hidden names and put into place at the end; a run that fails leaves no game (and\n"
+        "no folder it made), one that is killed at most hidden .torvinel.* files, which the next run\n"
+        "removes.\n\n"
         "Example:\n"
         "  torvinel-gm new-game Games/Nebelsee --name Nebelsee --players 8 --width 52 --height 40 \\\n"
         "      --interval 1440 --start \"24.12.2026 19:00\" --victory 3");

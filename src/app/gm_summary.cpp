@@ -63,7 +63,8 @@ void addSummaryCommand(CLI::App& app, int* status) {
     auto* cmd = app.add_subcommand("summary", "Show clans, people and settlements of every realm in one round.");
     cmd->add_option("game-dir", options->gameDir, "The game folder")->required();
     cmd->add_option("--round", options->round, "The round to show (default: the highest runde###.dat in the folder)")
-        ->check(CLI::NonNegativeNumber);
+        ->type_name("N")
+        ->check(roundNumber(kMaxRound));
     cmd->callback([options, status] { *status = summary(*options); });
 }
 

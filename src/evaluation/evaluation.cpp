@@ -1,6 +1,9 @@
 #include "evaluation/evaluation.h"
 
 #include <array>
+#include <cstring>
+
+#include <fmt/format.h>
 
 #include "evaluation/phases.h"
 #include "state/move_files.h"
@@ -61,31 +64,66 @@ constexpr std::array<Phase, 19> kPhases{{
     {"Auswertung : Auswertung der Spieler erstellen", always<writeResultFiles>},
 }};
 
+const char* entryWord(EntryKind kind) {
+    switch (kind) {
+        case EntryKind::Link: return "ein Link";
+        case EntryKind::Fifo: return "eine FIFO";
+        case EntryKind::Folder: return "ein Ordner";
+        default: return "keine gewöhnliche Datei";
+    }
+}
+
 }  // namespace
 
 // The random generator is seeded by the caller (from the clock, or from a fixed seed so that
 // a run can be repeated), not here.
+// A file that could not be written stops the evaluation as a failed phase does: the round
+// would lose that file's content (orders, the action log, results).
 bool runEvaluation(EvaluationContext& ctx) {
+    // The new round's files must still carry three digits.
+    if (ctx.state.round < 0 || ctx.state.round >= kMaxRound) {
+        ctx.notices.notice(NoticeKind::Warning, fmt::format("Runde {} kann nicht ausgewertet werden (0 bis {}).",
+                                                            ctx.state.round, kMaxRound - 1));
+        return false;
+    }
+    ctx.game.clearWriteFailure();
     for (const Phase& phase : kPhases) {
         ctx.progress.progress(toCp1252(phase.text));
         ctx.progress.pause(kPhasePauseMs);
-        if (!phase.run(ctx)) return false;
+        if (!phase.run(ctx) || ctx.game.writeFailure()) return false;
     }
     ctx.progress.progress("Auswertung : beendet");
     ctx.progress.pause(kPhasePauseMs);
     return true;
 }
 
+// A link, FIFO, folder or other special entry at a move file's name is no player's move: it
+// is never followed nor opened, the player gets computer orders as without a file, and the
+// generated file replaces the entry (when the folder's writes are staged).
 void loadAllMoveFiles(EvaluationContext& ctx) {
     GameState& state = ctx.state;
     for (int p = 0; p <= state.playerCount; ++p) {
         std::string name = moveFileName(state.round, p);
-        if (p > 0 && !ctx.game.exists(name)) {
+        EntryKind kind = ctx.game.kind(name);
+        if (kind != EntryKind::Missing && kind != EntryKind::Regular)
+            ctx.notices.notice(NoticeKind::Warning,
+                               toCp1252(fmt::format("{} ist {}, keine Zugdatei, und wird nicht gelesen.", name,
+                                                    entryWord(kind))));
+        if (p > 0 && kind != EntryKind::Regular) {
             generateComputerMove(ctx, p);
             // The generator may have changed the state while planning; only its file counts.
             readRoundFile(state, state.round, ctx.game, ctx.notices);
+            kind = ctx.game.kind(name);
         }
-        readMoveFile(ctx.game, name, state.moveLines[p]);
+        MoveLines& lines = state.moveLines[p];
+        if (kind != EntryKind::Regular) {
+            lines[0] = lines[1] = kEndMarker;
+        } else if (int error = 0; !readMoveFile(ctx.game, name, lines, &error)) {
+            // It counts as a file without orders, but the game master must know.
+            ctx.notices.notice(NoticeKind::Warning,
+                               toCp1252(fmt::format("Zugdatei {} kann nicht gelesen werden ({}); sie zählt als leer.",
+                                                    name, std::strerror(error))));
+        }
     }
     ctx.progress.pause(kMoveLoadingPauseMs);
 }

@@ -81,7 +81,10 @@ void runActions(EvaluationContext& ctx) {
     GameState& state = ctx.state;
     startActions(state);
 
-    // The log is created first; a folder that cannot take it skips the whole phase.
+    // The log is named for the new round, which needs three digits (the driver refuses later
+    // rounds). It is created first; a folder that cannot take it skips the whole phase, and
+    // the folder's failed write stops the evaluation.
+    if (state.round < 0 || state.round >= kMaxRound) return;
     const std::string logName = ActionLog::fileName(state.round + 1);
     if (!ctx.game.writeFile(logName, "")) return;
 

@@ -1,12 +1,17 @@
 #include "state/data_folder.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "state/folder_transaction.h"
 #include "state/text.h"
 
 namespace torvinel {
@@ -51,6 +56,8 @@ LineReader::~LineReader() {
     if (file_) std::fclose(file_);
 }
 
+bool LineReader::failed() const { return file_ && std::ferror(file_); }
+
 bool LineReader::fill() {
     if (!file_) return false;
     begin_ = 0;
@@ -82,17 +89,97 @@ bool LineReader::next(std::string& line) {
     return true;
 }
 
+std::string_view describe(EntryKind kind) {
+    switch (kind) {
+        case EntryKind::Missing: return "missing";
+        case EntryKind::Regular: return "a file";
+        case EntryKind::Link: return "a link";
+        case EntryKind::Fifo: return "a FIFO";
+        case EntryKind::Folder: return "a folder";
+        case EntryKind::Other: return "a special file";
+    }
+    return "a special file";
+}
+
+EntryKind entryKind(const fs::path& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) return EntryKind::Missing;
+    if (S_ISREG(st.st_mode)) return EntryKind::Regular;
+    if (S_ISLNK(st.st_mode)) return EntryKind::Link;
+    if (S_ISFIFO(st.st_mode)) return EntryKind::Fifo;
+    if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
+    return EntryKind::Other;
+}
+
+namespace {
+
+// 64 bits from the kernel's random source, as hex: names nobody can guess in advance.
+std::string randomTag() {
+    std::uint64_t value = 0;
+    std::size_t got = 0;
+    auto* bytes = reinterpret_cast<unsigned char*>(&value);
+    while (got < sizeof value) {
+        ssize_t n = ::getrandom(bytes + got, sizeof value - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return fmt::format("{:016x}", value);
+}
+
+}  // namespace
+
+std::string hiddenName(std::string_view kind, std::string_view tag) {
+    return fmt::format("{}{}.{}.{}", kHiddenPrefix, kind, randomTag(), tag);
+}
+
+int createHiddenFile(const fs::path& dir, std::string_view kind, std::string_view tag, fs::path& created) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        fs::path path = dir / hiddenName(kind, tag);
+        // O_EXCL refuses any existing entry, a planted link included; O_NOFOLLOW says so twice.
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            created = std::move(path);
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool writeAll(int fd, std::string_view content) {
+    for (std::size_t done = 0; done < content.size();) {
+        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 DataFolder::DataFolder(fs::path dir) : dir_(std::move(dir)) {}
 
 fs::path DataFolder::resolve(std::string_view name) const {
     if (!isPlainFileName(name)) return {};
+    if (staging_) {
+        if (fs::path staged = staging_->stagedPath(name); !staged.empty()) return staged;
+    }
     fs::path exact = dir_ / std::string(name);
+    if (entryKind(exact) != EntryKind::Missing) return exact;
     std::error_code ec;
-    if (fs::exists(exact, ec)) return exact;
     for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
         if (equalsIgnoreCaseAscii(it->path().filename().string(), name)) return it->path();
     }
     return exact;
+}
+
+EntryKind DataFolder::kind(std::string_view name) const {
+    fs::path p = resolve(name);
+    return p.empty() ? EntryKind::Missing : entryKind(p);
 }
 
 bool DataFolder::exists(std::string_view name) const {
@@ -101,45 +188,92 @@ bool DataFolder::exists(std::string_view name) const {
     return !p.empty() && fs::is_regular_file(p, ec);
 }
 
-std::optional<LineReader> DataFolder::openLines(std::string_view name, std::size_t maxLength) const {
+std::optional<LineReader> DataFolder::openLines(std::string_view name, std::size_t maxLength, int* error) const {
+    int ignored = 0;
+    int& err = error ? *error : ignored;
     fs::path p = resolve(name);
-    if (p.empty()) return std::nullopt;
-    std::error_code ec;
-    if (!fs::is_regular_file(p, ec)) return std::nullopt;
-    std::FILE* f = std::fopen(p.c_str(), "rb");
-    if (!f) return std::nullopt;
+    if (p.empty()) {
+        err = EINVAL;
+        return std::nullopt;
+    }
+    // Links are followed for reading, but only a regular file is opened: a FIFO would block.
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0) {
+        err = errno;
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return std::nullopt;
+    }
+    int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return std::nullopt;
+    }
+    // The entry may have changed between the look and the open.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        err = EINVAL;
+        return std::nullopt;
+    }
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        err = errno;
+        ::close(fd);
+        return std::nullopt;
+    }
+    err = 0;
     return LineReader(f, maxLength);
 }
 
-bool DataFolder::writeFile(std::string_view name, std::string_view content) const {
-    fs::path target = resolve(name);
-    if (target.empty()) return false;
-    fs::path temp = target;
-    temp.replace_filename("." + target.filename().string() + ".tmp" + std::to_string(::getpid()));
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < content.size();) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return true;
-    std::error_code ec;
-    fs::remove(temp, ec);
+bool DataFolder::failed(std::string_view name, int error) const {
+    if (!failure_) failure_ = WriteFailure{std::string(name), error};
     return false;
 }
 
-bool DataFolder::appendLine(std::string_view name, std::string_view line) const {
+bool DataFolder::writeFile(std::string_view name, std::string_view content) const {
+    if (staging_) return staging_->stageWrite(name, content) || failed(name, errno);
     fs::path target = resolve(name);
-    if (target.empty()) return false;
-    std::FILE* f = std::fopen(target.c_str(), "ab");
-    if (!f) return false;
-    bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size() && std::fwrite("\r\n", 1, 2, f) == 2;
-    return std::fclose(f) == 0 && ok;
+    if (target.empty()) return failed(name, EINVAL);
+    fs::path temp;
+    int fd = createHiddenFile(dir_, "tmp", target.filename().string(), temp);
+    if (fd < 0) return failed(name, errno);
+    bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    // rename replaces a link or FIFO itself and never writes through it; a folder refuses.
+    if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return true;
+    if (ok) error = errno;
+    ::unlink(temp.c_str());
+    return failed(name, error);
+}
+
+bool DataFolder::appendLine(std::string_view name, std::string_view line) const {
+    if (staging_) return staging_->stageAppend(name, line) || failed(name, errno);
+    fs::path target = resolve(name);
+    if (target.empty()) return failed(name, EINVAL);
+    // Never through a link (O_NOFOLLOW) and never blocking on a FIFO (O_NONBLOCK); only a
+    // regular file is kept open.
+    int fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return failed(name, errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return failed(name, EINVAL);
+    }
+    std::string text(line);
+    text.append("\r\n");
+    bool ok = writeAll(fd, text);
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    return ok || failed(name, error);
 }
 
 }  // namespace torvinel

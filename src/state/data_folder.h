@@ -1,7 +1,9 @@
 #pragma once
 // A folder of game files. Names are found without regard to case (Runde007.dat and
 // runde007.dat are one file), every file is written under a temporary name and renamed into
-// place, and lines are read whether they end in CR LF or LF.
+// place, and lines are read whether they end in CR LF or LF. Nothing is written through a
+// link, and nothing but a regular file is opened. While a FolderTransaction is attached,
+// writes are staged under hidden names and reads see the staged files first.
 
 #include <cstdio>
 #include <filesystem>
@@ -29,6 +31,8 @@ public:
 
     // The next line, or false at end of file.
     bool next(std::string& line);
+    // True when reading stopped on an error rather than at the end of the file.
+    bool failed() const;
 
 private:
     bool fill();
@@ -59,9 +63,42 @@ private:
     std::string buffer_;
 };
 
+class FolderTransaction;
+
+// What stands at a name of the folder, links not followed.
+enum class EntryKind { Missing, Regular, Link, Fifo, Folder, Other };
+// "a link", "a FIFO", "a folder", ... for messages.
+std::string_view describe(EntryKind kind);
+EntryKind entryKind(const std::filesystem::path& path);
+
+// The first write of a folder that failed: the file's name and the system's error number.
+struct WriteFailure {
+    std::string name;
+    int error = 0;
+};
+
+// Prefix of every hidden name the program makes in a game folder (temporary and staged
+// files, the commit journal). Such names are never game files.
+inline constexpr std::string_view kHiddenPrefix = ".torvinel.";
+
+// A hidden name "<prefix><kind>.<random>.<tag>" nobody can guess in advance.
+std::string hiddenName(std::string_view kind, std::string_view tag);
+// Creates a new file with an unpredictable hidden name in dir, opened exclusively for
+// writing without following links; the name ends in `tag`. The open descriptor, or -1 with
+// errno set.
+int createHiddenFile(const std::filesystem::path& dir, std::string_view kind, std::string_view tag,
+                     std::filesystem::path& created);
+// Writes all of content to fd; false on any error.
+bool writeAll(int fd, std::string_view content);
+
 class DataFolder {
 public:
     explicit DataFolder(std::filesystem::path dir);
+    DataFolder(const DataFolder& other) : dir_(other.dir_) {}
+    DataFolder& operator=(const DataFolder& other) {
+        dir_ = other.dir_;
+        return *this;
+    }
 
     const std::filesystem::path& dir() const { return dir_; }
 
@@ -70,8 +107,13 @@ public:
     std::filesystem::path resolve(std::string_view name) const;
     bool exists(std::string_view name) const;
 
-    // Opens a file for reading line by line; empty when it is missing or unreadable.
-    std::optional<LineReader> openLines(std::string_view name, std::size_t maxLength) const;
+    // What stands at name (a staged file counts as regular).
+    EntryKind kind(std::string_view name) const;
+
+    // Opens a regular file for reading line by line; empty when it is missing, not a regular
+    // file or unreadable. error (when given) receives 0 on success, ENOENT for a missing file
+    // and the system's error number otherwise.
+    std::optional<LineReader> openLines(std::string_view name, std::size_t maxLength, int* error = nullptr) const;
 
     // Replaces the file with content: written to a temporary name in the same folder and
     // renamed into place, so a reader sees the old file or the new one, never half of one.
@@ -80,8 +122,23 @@ public:
     // Appends one line and CR LF, creating the file when missing.
     bool appendLine(std::string_view name, std::string_view line) const;
 
+    // The first write that failed since the folder was made or the record was cleared; a
+    // caller that runs many writes checks once at the end.
+    const std::optional<WriteFailure>& writeFailure() const { return failure_; }
+    void clearWriteFailure() const { failure_.reset(); }
+
+    // The transaction that stages this folder's writes, if any.
+    FolderTransaction* transaction() const { return staging_; }
+
 private:
+    friend class FolderTransaction;
+    bool failed(std::string_view name, int error) const;
+
     std::filesystem::path dir_;
+    // A folder handle is passed as const to the phases; staging and the failure record are
+    // modes of the handle, not of the folder's name.
+    mutable FolderTransaction* staging_ = nullptr;
+    mutable std::optional<WriteFailure> failure_;
 };
 
 }  // namespace torvinel

@@ -25,6 +25,8 @@ inline constexpr int kMaxMessages = 499;
 inline constexpr int kMaxMoveLines = 200;
 inline constexpr int kMaxWidth = 130;
 inline constexpr int kMaxHeight = 100;
+// File names carry the round in three digits: round 998 is the last that can be evaluated.
+inline constexpr int kMaxRound = 999;
 inline constexpr std::size_t kNameLength = 80;
 inline constexpr std::size_t kMessageLength = 90;
 inline constexpr std::size_t kMoveLineLength = 140;

@@ -1,5 +1,7 @@
 #include "state/move_files.h"
 
+#include <cerrno>
+
 #include <fmt/printf.h>
 
 namespace torvinel {
@@ -13,15 +15,24 @@ bool appendOrderLine(const GameState& state, const DataFolder& folder, NoticeSin
     return false;
 }
 
-void readMoveFile(const DataFolder& folder, std::string_view name, MoveLines& lines) {
+bool readMoveFile(const DataFolder& folder, std::string_view name, MoveLines& lines, int* error) {
     int count = 0;
+    int err = 0;
     // A line of any length is one line: what lies beyond 140 characters is skipped.
-    if (auto reader = folder.openLines(name, kMoveLineLength)) {
+    if (auto reader = folder.openLines(name, kMoveLineLength, &err)) {
         std::string line;
         while (count < kMaxMoveLines && reader->next(line)) lines[count++] = line;
+        if (reader->failed()) {
+            err = errno ? errno : EIO;
+            count = 0;  // a file read in part counts as unreadable: no half of a move
+        }
+    } else if (err == ENOENT) {
+        err = 0;
     }
     if (count == 0) lines[count++] = kEndMarker;
     if (count < kMaxMoveLines) lines[count] = kEndMarker;
+    if (error) *error = err;
+    return err == 0;
 }
 
 void removeMoveLine(MoveLines& lines, int index) {

@@ -21,8 +21,9 @@ bool appendOrderLine(const GameState& state, const DataFolder& folder, NoticeSin
 
 // Reads a move file into a line table: at most 200 lines, each cut to 140 characters,
 // "-----" after the last (in lines 0 and 1 when there is none). A missing file counts as
-// empty.
-void readMoveFile(const DataFolder& folder, std::string_view name, MoveLines& lines);
+// empty; so does one that cannot be read, but then the result is false and error (when
+// given) holds the system's error number.
+bool readMoveFile(const DataFolder& folder, std::string_view name, MoveLines& lines, int* error = nullptr);
 
 // Removes line index of a table: the lines after it move up and the last becomes "-----".
 void removeMoveLine(MoveLines& lines, int index);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
+#include <fmt/format.h>
 #include <fmt/printf.h>
 
 #include "state/version.h"
@@ -276,11 +278,16 @@ class Reader {
 public:
     Reader(GameState& state, LineReader& in) : s_(state), in_(in) { line_.reserve(kMaxLineLength + 1); }
 
-    void read() {
+    // False when the file ended inside a section.
+    bool read() {
         while (in_.next(line_)) {
-            if (!section()) return;  // the file ended inside a section
+            if (!section()) return false;
         }
+        return true;
     }
+
+    // The writer's last section was read to its end.
+    bool sawLastSection() const { return sawLast_; }
 
 private:
     // Reads the section whose title is in line_; false when the file ends inside it. A line
@@ -326,7 +333,7 @@ private:
         for (const auto& section : scoreSections())
             if (title == section.title) return playerNumbers(section.field);
         if (title == "Minuten zwischen ZATs :") return number(s_.zatMinutes);
-        if (title == "ZAT :") return text(s_.zatText);
+        if (title == "ZAT :") return sawLast_ = text(s_.zatText);
         return true;
     }
 
@@ -487,6 +494,7 @@ private:
     GameState& s_;
     LineReader& in_;
     std::string line_;
+    bool sawLast_ = false;
 };
 
 }  // namespace
@@ -495,6 +503,21 @@ std::string roundFileStem(int round) { return fmt::sprintf("runde%03d", round); 
 
 std::string roundFileName(int round) { return roundFileStem(round) + ".dat"; }
 
+std::optional<int> numberInFileName(std::string_view name, std::string_view prefix, std::size_t minDigits,
+                                    std::string_view suffix) {
+    const std::string lower = toLowerAscii(std::string(name));
+    if (lower.size() < prefix.size() + minDigits + suffix.size() || !lower.starts_with(prefix) ||
+        !lower.ends_with(suffix))
+        return std::nullopt;
+    const std::string_view digits = std::string_view(lower).substr(prefix.size(), lower.size() - prefix.size() - suffix.size());
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    long long value = 0;
+    for (char c : digits) value = std::min<long long>(value * 10 + (c - '0'), std::numeric_limits<int>::max());
+    return static_cast<int>(value);
+}
+
+std::optional<int> roundOfRoundFileName(std::string_view name) { return numberInFileName(name, "runde", 3, ".dat"); }
+
 bool writeRoundFile(const GameState& state, const DataFolder& folder, NoticeSink& notices) {
     Writer writer(state);
     if (folder.writeFile(roundFileName(state.round), writer.write())) return true;
@@ -502,11 +525,33 @@ bool writeRoundFile(const GameState& state, const DataFolder& folder, NoticeSink
     return false;
 }
 
-bool readRoundFile(GameState& state, LineReader& lines) {
+RoundFileDamage readRoundFileChecked(GameState& state, LineReader& lines) {
     resetState(state);
-    Reader(state, lines).read();
+    Reader reader(state, lines);
+    const bool wholeSections = reader.read();
     state.currentStep = 0;
-    return true;
+    if (lines.failed()) return RoundFileDamage::ReadError;
+    if (!wholeSections) return RoundFileDamage::EndsInsideSection;
+    // The program writes "ZAT :" last: a file without it was cut short. Other sections may
+    // be missing or come in any order, as before.
+    if (!reader.sawLastSection()) return RoundFileDamage::EndsBeforeLastSection;
+    if (state.playerCount < 1 || state.mapWidth < 1 || state.mapHeight < 1) return RoundFileDamage::NoGame;
+    return RoundFileDamage::None;
+}
+
+bool readRoundFile(GameState& state, LineReader& lines) {
+    return readRoundFileChecked(state, lines) == RoundFileDamage::None;
+}
+
+std::string_view describe(RoundFileDamage damage) {
+    switch (damage) {
+        case RoundFileDamage::None: return "complete";
+        case RoundFileDamage::ReadError: return "could not be read to its end";
+        case RoundFileDamage::EndsInsideSection: return "ends inside a section";
+        case RoundFileDamage::EndsBeforeLastSection: return "ends before its last section \"ZAT :\"";
+        case RoundFileDamage::NoGame: return "holds no game (no realms or no map size)";
+    }
+    return "is damaged";
 }
 
 bool readRoundFile(GameState& state, int round, const DataFolder& folder, NoticeSink& notices) {
@@ -517,7 +562,11 @@ bool readRoundFile(GameState& state, int round, const DataFolder& folder, Notice
         notices.notice(NoticeKind::Warning, notOpenedText(round));
         return false;
     }
-    return readRoundFile(state, *lines);
+    const RoundFileDamage damage = readRoundFileChecked(state, *lines);
+    if (damage == RoundFileDamage::None) return true;
+    notices.notice(NoticeKind::Warning, notOpenedText(round));
+    notices.notice(NoticeKind::Warning, fmt::format("{} {}", roundFileName(round), describe(damage)));
+    return false;
 }
 
 }  // namespace torvinel

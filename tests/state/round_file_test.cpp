@@ -6,6 +6,8 @@
 #include <functional>
 #include <initializer_list>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
@@ -305,9 +307,10 @@ std::unique_ptr<GameState> readText(std::string_view content) {
     test::ScratchDir dir;
     dir.write("runde001.dat", content);
     auto state = std::make_unique<GameState>();
-    RecordingNotices notices;
-    EXPECT_TRUE(readRoundFile(*state, 1, DataFolder(dir.path()), notices));
-    EXPECT_TRUE(notices.entries.empty());
+    // Hand-made files may lack sections the program always writes: read them all the same.
+    auto lines = DataFolder(dir.path()).openLines("runde001.dat", 200);
+    EXPECT_TRUE(lines);
+    if (lines) readRoundFileChecked(*state, *lines);
     return state;
 }
 
@@ -662,6 +665,55 @@ TEST(RoundFile, BadInputNeverGoesBeyondTheTables) {
         expectWithinCapacities(*state);
         c.check(*state);
     }
+}
+
+// A file cut short, or one without a game, is refused with a reason; what the program
+// writes is read without complaint, sections in any order included.
+TEST(RoundFile, ACutOrEmptyFileIsRefusedWithItsDamage) {
+    const std::string file = test::readFile(test::fixture(kFixture));
+    auto parts = sections(file);
+    auto state = std::make_unique<GameState>();
+    auto check = [&](const std::string& content) {
+        test::ScratchDir dir;
+        dir.write("runde001.dat", content);
+        auto lines = DataFolder(dir.path()).openLines("runde001.dat", 200);
+        return lines ? readRoundFileChecked(*state, *lines) : RoundFileDamage::ReadError;
+    };
+    EXPECT_EQ(check(file), RoundFileDamage::None);
+    std::vector<std::string> reversed(parts.rbegin(), parts.rend());
+    EXPECT_EQ(check(joined(reversed)), RoundFileDamage::None);
+    // Cut at every section boundary, "Sippen :" among them: the last section is missing.
+    for (std::size_t n = 0; n < parts.size(); ++n) {
+        std::vector<std::string> head(parts.begin(), parts.begin() + n);
+        SCOPED_TRACE(n < parts.size() ? parts[n].substr(0, parts[n].find('\r')) : "end");
+        EXPECT_EQ(check(joined(head)), RoundFileDamage::EndsBeforeLastSection);
+    }
+    // Cut inside a section, after its title or among its data lines.
+    const std::size_t clans = file.find("Sippen :\r\n");
+    EXPECT_EQ(check(file.substr(0, clans + 10)), RoundFileDamage::EndsInsideSection);
+    EXPECT_EQ(check(file.substr(0, file.find("\r\n", clans + 20) + 2)), RoundFileDamage::EndsInsideSection);
+    // Complete to the end, but no game in it.
+    EXPECT_EQ(check("ZAT :\r\n17.12.2026 20:00\r\n"), RoundFileDamage::NoGame);
+    EXPECT_EQ(check(withSection(file, "Zahl der Spieler :", "Zahl der Spieler :\r\n0\r\n")),
+              RoundFileDamage::NoGame);
+
+    // Through the folder: refused with the usual notice and the reason.
+    test::ScratchDir dir;
+    dir.write("runde004.dat", "");
+    RecordingNotices notices;
+    EXPECT_FALSE(readRoundFile(*state, 4, DataFolder(dir.path()), notices));
+    ASSERT_EQ(notices.entries.size(), 2u);
+    EXPECT_EQ(notices.entries[0].text, "Resultfile runde004.dat kann nicht geoeffnet werden !");
+    EXPECT_NE(notices.entries[1].text.find("ends before its last section"), std::string::npos);
+}
+
+TEST(RoundFile, RoundNumbersAreFoundInNamesOfAnyLength) {
+    EXPECT_EQ(roundOfRoundFileName("runde007.dat"), 7);
+    EXPECT_EQ(roundOfRoundFileName("RUNDE1000.DAT"), 1000);
+    EXPECT_EQ(roundOfRoundFileName("runde99999999999999999999.dat"), std::numeric_limits<int>::max());
+    EXPECT_EQ(roundOfRoundFileName("runde07.dat"), std::nullopt);
+    EXPECT_EQ(roundOfRoundFileName("runde-01.dat"), std::nullopt);
+    EXPECT_EQ(roundOfRoundFileName("runde007.dat.tmp"), std::nullopt);
 }
 
 TEST(RoundFile, AMissingFileLeavesTheStateAndWarns) {

@@ -1,0 +1,112 @@
+#include "evaluation/folder_evaluation.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <tuple>
+
+#include <fmt/format.h>
+
+#include "evaluation/evaluation.h"
+#include "state/round_file.h"
+
+namespace torvinel {
+namespace fs = std::filesystem;
+namespace {
+
+// The round a file of the game belongs to, and whether the evaluation makes it (round and
+// result files, action logs) or a player does (move files).
+struct GameFile {
+    std::string name;
+    int round = 0;
+    bool made = false;
+};
+
+std::optional<GameFile> gameFile(const std::string& name) {
+    if (name.starts_with('.')) return std::nullopt;
+    if (auto r = numberInFileName(name, "runde", 3, ".dat")) return GameFile{name, *r, true};
+    if (auto r = numberInFileName(name, "aktio", 3, ".dat")) return GameFile{name, *r, true};
+    // "res%02d_%02d.dat" and "zug%02d_%02d.txt": the round is the number before the '_'.
+    for (const auto& [prefix, suffix, made] : {std::tuple{"res", ".dat", true}, std::tuple{"zug", ".txt", false}}) {
+        const std::size_t cut = name.find('_');
+        if (cut == std::string::npos) continue;
+        auto round = numberInFileName(name.substr(0, cut), prefix, 2, "");
+        auto player = numberInFileName(name.substr(cut + 1), "", 2, suffix);
+        if (round && player) return GameFile{name, *round, made};
+    }
+    return std::nullopt;
+}
+
+std::vector<GameFile> gameFiles(const fs::path& dir) {
+    std::vector<GameFile> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (auto file = gameFile(it->path().filename().string())) files.push_back(*file);
+    std::sort(files.begin(), files.end(), [](const GameFile& a, const GameFile& b) { return a.name < b.name; });
+    return files;
+}
+
+}  // namespace
+
+FolderEvaluationResult evaluateRoundInFolder(EvaluationContext& ctx, const FolderEvaluationOptions& options) {
+    FolderEvaluationResult result;
+    const int round = ctx.state.round;
+    if (round < 0 || round >= kMaxRound) {
+        result.error = fmt::format("round {} cannot be evaluated: round files carry three digits, so {} is the last "
+                                   "round that can be evaluated",
+                                   round, kMaxRound - 1);
+        return result;
+    }
+    FolderTransaction transaction(ctx.game, options.transaction);
+    if (!transaction.ok()) {
+        result.error = transaction.error();
+        return result;
+    }
+
+    // Looked at under the lock: a run that waited finds what the other one wrote.
+    const int next = round + 1;
+    std::vector<GameFile> later;
+    for (const GameFile& file : gameFiles(ctx.game.dir()))
+        if (file.round >= next) later.push_back(file);
+    auto laterRoundFile = std::find_if(later.begin(), later.end(), [](const GameFile& f) {
+        return f.made && f.name.size() >= 5 && toLowerAscii(f.name.substr(0, 5)) == "runde";
+    });
+    if (laterRoundFile != later.end() && !options.replace) {
+        result.error = fmt::format("round {} was evaluated already: the folder holds {}. Give --replace to evaluate "
+                                   "it again",
+                                   round, laterRoundFile->name);
+        return result;
+    }
+
+    if (!runEvaluation(ctx)) {
+        if (const auto& failure = ctx.game.writeFailure())
+            result.error = fmt::format("{} could not be written: {}", failure->name, std::strerror(failure->error));
+        else
+            result.error = fmt::format("round {} could not be evaluated", round);
+        return result;
+    }
+
+    if (options.replace) {
+        // The old history after this round no longer follows from it; what the players sent
+        // stays for the game master to judge.
+        for (const GameFile& file : later) {
+            if (!file.made) {
+                result.keptLater.push_back(file.name);
+            } else if (transaction.stagedPath(file.name).empty()) {
+                transaction.remove(file.name);
+                result.removedLater.push_back(file.name);
+            }
+        }
+    }
+    if (!transaction.commit(roundFileName(next))) {
+        result.error = transaction.error();
+        result.removedLater.clear();
+        result.keptLater.clear();
+        return result;
+    }
+    result.replaced = transaction.replacedEntries();
+    result.evaluated = true;
+    return result;
+}
+
+}  // namespace torvinel
