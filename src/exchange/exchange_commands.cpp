@@ -9,6 +9,8 @@
 
 #include "evaluation/action_log.h"
 #include "evaluation/evaluation.h"
+#include "evaluation/folder_evaluation.h"
+#include "evaluation/scores.h"
 #include "exchange/game_list.h"
 #include "state/move_files.h"
 #include "state/round_file.h"
@@ -194,7 +196,9 @@ bool versionAllows(std::string_view line) {
     return !(version > mine || (version == mine && revision > myRevision));
 }
 
-bool gameIsOver(const GameState& state) { return state.zatText.view().starts_with("--.--.----"); }
+bool gameIsOver(const GameState& state) {
+    return gameOver(state) || state.zatText.view().starts_with("--.--.----");
+}
 
 int countParticipants(const GameState& state) {
     int n = 0;
@@ -357,7 +361,8 @@ FetchOutcome fetchResult(const Exchange& ex, std::string_view game, int round, i
     DataFolder folder(ex.localGameDir(game));
     state->round = round;
     EvaluationContext ctx(*state, folder, tools.lists, random, tools.progress, ex.notices);
-    if (!runEvaluation(ctx)) {
+    // All or nothing, under the folder's lock: a failed evaluation leaves only its input.
+    if (!evaluateRoundInFolder(ctx).evaluated) {
         removeInput(ex, game, round, playerCount, position);
         removeEmptyGameDir(ex, game);
         return FetchOutcome::Failed;

@@ -77,7 +77,8 @@ FetchOutcome fetchResult(const Exchange& ex, std::string_view game, int round, i
 // without "Rev." has revision 0.
 bool versionAllows(std::string_view line);
 
-// True once the game is over: the ZAT of a finished game is "--.--.---- --:--:--".
+// True once the game is over: a realm reached its victory threshold, or the ZAT reads
+// "--.--.---- --:--:--" as that of a finished game.
 bool gameIsOver(const GameState& state);
 // The positions 1 to playerCount that someone took.
 int countParticipants(const GameState& state);
