@@ -322,7 +322,8 @@ TEST_F(GmAllOrNothing, ARoundIsEvaluatedAgainOnlyWithReplace) {
 
     test::GmRun replaced = evaluate({"--round", "0", "--replace"});
     ASSERT_EQ(replaced.status, 0) << replaced.err;
-    EXPECT_NE(replaced.err.find("removed the files of the replaced later rounds: aktio002.dat runde002.dat"),
+    EXPECT_NE(replaced.err.find("removed the files of the replaced later rounds: aktio002.dat res02_00.dat res02_01.dat "
+                                 "res02_02.dat runde002.dat"),
               std::string::npos)
         << replaced.err;
     EXPECT_NE(replaced.err.find("kept the move files of later rounds"), std::string::npos) << replaced.err;
