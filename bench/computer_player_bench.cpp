@@ -39,6 +39,32 @@ struct Game : bench::BenchGame {
             state->player(p).wood = 5;
         }
     }
+
+    // Puts `count` settlements of the given extent on dry fields, each listing the fields of
+    // the 5 x 5 block around its centre, owned in turn by the realms.
+    void settle(int count, int extent) {
+        for (int s = 1; s <= count; ++s) {
+            FieldXY centre;
+            do centre = random.field(state->mapWidth - 4, state->mapHeight - 4);
+            while (state->surface(centre.x + 2, centre.y + 2) == 'w');
+            centre.x += 2;
+            centre.y += 2;
+            state->settlementCount = s;
+            SettlementRecord& r = state->settlement(s);
+            r = SettlementRecord::fromTemplate();
+            r.setPosition(formatCoord(centre));
+            r.setOwner(1 + (s - 1) % state->playerCount);
+            r.setExtent(extent);
+            state->surface[centre] = 'l';
+            int slot = 0;
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -2; dy <= 2; ++dy) {
+                    if ((dx == 0 && dy == 0) || slot >= extent - 1) continue;
+                    r.setField(++slot, formatCoord(centre.x + dx, centre.y + dy));
+                    if (state->surface(centre.x + dx, centre.y + dy) != 'w') state->surface(centre.x + dx, centre.y + dy) = 'd';
+                }
+        }
+    }
 };
 
 void generateAll(Game& g, benchmark::State& run) {
@@ -66,6 +92,16 @@ void BM_ComputerMovesCrowded(benchmark::State& run) {
     run.counters["clans"] = static_cast<double>(12 * run.range(0));
 }
 BENCHMARK(BM_ComputerMovesCrowded)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// 200 clans per realm on an island with 150 settlements of extent 24: every clan search
+// asks which settlement covers a field.
+void BM_ComputerMovesSettled(benchmark::State& run) {
+    Game g;
+    g.crowd(199);
+    g.settle(150, 24);
+    generateAll(g, run);
+}
+BENCHMARK(BM_ComputerMovesSettled)->Unit(benchmark::kMillisecond);
 
 // The whole evaluation of round 0 with twelve computer players, files included.
 void BM_EvaluateRoundZero(benchmark::State& run) {

@@ -84,7 +84,7 @@ std::unique_ptr<GameState> fullState() {
         settlement.setOwner(1 + i % kMaxPlayers);
         settlement.setExtent(5);
         settlement.setName(fmt::format("Dorf {}", i));
-        for (int f = 1; f <= 4; ++f) settlement.fields[f] = formatCoord(1 + (i + f) % kMaxWidth, 1 + i % kMaxHeight);
+        for (int f = 1; f <= 4; ++f) settlement.setField(f, formatCoord(1 + (i + f) % kMaxWidth, 1 + i % kMaxHeight));
         s->settlements[i] = settlement;
     }
     s->magicOrderCount = 40;

@@ -1,6 +1,7 @@
 // Any bytes as a player's move file: reading it and the phases that work on its lines
 // (tweets, alliances, order preparation, the 24 steps with their spells) must neither crash
-// nor leave the line table, the clans, the deferred spells or the map without their limits.
+// nor leave the line table, the clans, the settlements, the deferred spells, the message lists
+// or the map without their limits.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -56,9 +57,14 @@ struct Fixture {
         village.setPosition("ac003");
         village.setOwner(2);
         village.setExtent(2);
-        village.fields[1] = "ad003";
+        village.setField(1, "ad003");
         for (int p = 1; p <= s.playerCount; ++p) {
             PlayerState& pl = s.player(p);
+            // Enough to build twice and use an artefact.
+            pl.wood = 4;
+            pl.stone = 2;
+            pl.artefactCount = 1;
+            pl.growthRate = 12;
             pl.clanCount = 0;
             for (const char* field : {"aa001", "ab002", "ac003", "ae005"}) {
                 ClanRecord& clan = pl.clans[++pl.clanCount];
@@ -113,6 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     prepareOrders(ctx);
     runActions(ctx);
 
+    if (state.settlementCount < 0 || state.settlementCount > kMaxSettlements) __builtin_trap();
+    for (int s = 1; s <= state.settlementCount; ++s)
+        if (state.settlement(s).text().size() != SettlementRecord::kLength) __builtin_trap();
     for (int p = 0; p <= state.playerCount; ++p)
         for (const auto& line : state.moveLines[p])
             if (line.size() > kMoveLineLength) __builtin_trap();
@@ -124,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const PlayerState& pl = state.player(p);
         if (pl.allies.size() > kMaxPlayers || pl.tweetCounter > 1) __builtin_trap();
         if (pl.clanCount > kMaxClans) __builtin_trap();
+        if (pl.messages.count > kMaxMessages || pl.wood < 0 || pl.stone < 0 || pl.artefactCount < 0) __builtin_trap();
         for (int c = 1; c <= pl.clanCount; ++c)
             if (!state.onMap(parseCoord(pl.clans[c].position())) || pl.clans[c].text.size() != ClanRecord::kLength)
                 __builtin_trap();

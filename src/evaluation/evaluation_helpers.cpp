@@ -23,11 +23,8 @@ char groundAt(const GameState& state, int x, int y) {
     return c == 'h' || c == 'k' ? state.underlay(x, y) : c;
 }
 
-// The settlement fields a record lists, slots 1..extent (there are 24 slots).
-int listedFields(const SettlementRecord& s) { return std::min(s.extent(), SettlementRecord::kFieldSlots); }
-
 bool otherCentreNear(const GameState& state, int s, int x, int y, int distance) {
-    for (int t = 1; t <= state.settlementCount; ++t) {
+    for (int t = 1; t <= std::min(state.settlementCount, kMaxSettlements); ++t) {
         FieldXY c;
         if (t == s || !fieldOf(state, state.settlement(t).position(), c)) continue;
         if (std::abs(c.x - x) <= distance && std::abs(c.y - y) <= distance) return true;
@@ -60,44 +57,45 @@ float torusDistance(const GameState& state, int x1, int y1, int x2, int y2) {
 }
 
 int settlementAt(const GameState& state, int x, int y) {
-    std::string coord = formatCoord(x, y);
-    for (int s = state.settlementCount; s >= 1; --s)
-        if (state.settlement(s).position() == coord) return s;
-    return 0;
+    // The index holds the fields of the largest map; anything else is asked of the table.
+    if (!SettlementIndex::inside(x, y)) {
+        std::string coord = formatCoord(x, y);
+        for (int s = std::min(state.settlementCount, kMaxSettlements); s >= 1; --s)
+            if (state.settlement(s).position() == coord) return s;
+        return 0;
+    }
+    return state.settlements.index(state.settlementCount).centredLast(x, y);
 }
 
 int settlementCovering(const GameState& state, int x, int y) {
     if (!state.onMap(x, y)) return 0;
-    std::string coord = formatCoord(x, y);
-    for (int s = 1; s <= state.settlementCount; ++s) {
-        const SettlementRecord& r = state.settlement(s);
-        if (r.position() == coord) return s;
-        for (int f = 1; f <= listedFields(r); ++f)
-            if (r.fields[f] == coord) return s;
-    }
-    return 0;
+    return state.settlements.index(state.settlementCount).covering(x, y);
 }
 
 bool isSettlementGround(const GameState& state, int x, int y) { return settlementCovering(state, x, y) != 0; }
 
+int settlementWithField(const GameState& state, int x, int y) {
+    if (!state.onMap(x, y)) return 0;
+    return state.settlements.index(state.settlementCount).listingBuilt(x, y);
+}
+
 bool siteIsFree(const GameState& state, int x, int y, int exclude) {
     if (!state.onMap(x, y)) return false;
     if (std::string_view("wWcgek").find(state.surface(x, y)) != std::string_view::npos) return false;
-    auto near = [&](std::string_view coord) {
-        FieldXY f;
-        return fieldOf(state, coord, f) && std::abs(f.x - x) <= 2 && std::abs(f.y - y) <= 2;
-    };
-    for (int s = 1; s <= state.settlementCount; ++s) {
-        if (s == exclude) continue;
-        const SettlementRecord& r = state.settlement(s);
-        if (near(r.position())) return false;
-        for (int f = 1; f <= SettlementRecord::kFieldSlots; ++f)
-            if (near(r.fields[f])) return false;
+    const SettlementIndex& index = state.settlements.index(state.settlementCount);
+    for (int i = x - 2; i <= x + 2; ++i) {
+        for (int j = y - 2; j <= y + 2; ++j) {
+            if (!state.onMap(i, j)) continue;
+            // The second settlement naming a field differs from the first, so one of the two
+            // is not the excluded one whenever both exist.
+            const int first = index.namingFirst(i, j);
+            if ((first != 0 && first != exclude) || index.namingSecond(i, j) != 0) return false;
+        }
     }
     return true;
 }
 
-void growSettlement(GameState& state, int s) {
+std::optional<FieldXY> growSettlement(GameState& state, int s) {
     SettlementRecord& r = state.settlement(s);
     FieldXY centre = parseCoord(r.position());
     for (int x = centre.x - 1; x <= centre.x + 1; ++x) {
@@ -108,9 +106,10 @@ void growSettlement(GameState& state, int s) {
             if (otherCentreNear(state, s, x, y, 3)) continue;
             state.surface(x, y) = 'd';
             r.setExtent(r.extent() + 1);
-            return;
+            return FieldXY{x, y};
         }
     }
+    return std::nullopt;
 }
 
 void shrinkSettlement(GameState& state, int s) {
@@ -137,7 +136,7 @@ void removeSettlement(GameState& state, int s) {
         if (state.surface[centre] == 'l') state.surface[centre] = '.';
         if (state.underlay[centre] == 'l') state.underlay[centre] = '.';
     }
-    for (int t = s; t < state.settlementCount; ++t) state.settlements[t] = state.settlements[t + 1];
+    for (int t = s; t < std::min(state.settlementCount, kMaxSettlements); ++t) state.settlements[t] = state.settlements[t + 1];
     --state.settlementCount;
 }
 

@@ -2,6 +2,8 @@
 // Small operations shared by order execution, the change of round and the game setup: the
 // loss bookkeeping of a clan, the wrapped distance of magic and the settlement look-ups.
 
+#include <optional>
+
 #include "state/game_state.h"
 
 namespace torvinel {
@@ -20,10 +22,14 @@ int settlementAt(const GameState& state, int x, int y);
 // off the map.
 int settlementCovering(const GameState& state, int x, int y);
 bool isSettlementGround(const GameState& state, int x, int y);
+// The first settlement that lists (x, y) among its built fields 1..extent - 1; 0 if none.
+int settlementWithField(const GameState& state, int x, int y);
 // Whether a settlement may be built on (x, y) when settlement exclude is not counted.
 bool siteIsFree(const GameState& state, int x, int y, int exclude);
 
-void growSettlement(GameState& state, int s);
+// Marks one more field around the centre as settlement ground; the field, or nothing when
+// none qualifies.
+std::optional<FieldXY> growSettlement(GameState& state, int s);
 void shrinkSettlement(GameState& state, int s);
 void removeSettlement(GameState& state, int s);
 

@@ -72,7 +72,10 @@ void takeTransportToken(GameState& state, int player, CommandLine line, std::str
     } else if (token.word == "trans") {
         // An unknown transport is dropped.
     } else if (!token.empty()) {
-        line.insertTokens(token.rebuilt(), 1);
+        // The token was just taken from this line, and its rebuilt form is never longer, so
+        // it always fits back, even where a new token would reach the 140 characters.
+        const std::string back = token.rebuilt();
+        if (!insertText(line.text(), back + ",", kProgramOffset + 1)) insertText(line.text(), back, kProgramOffset + 1);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "state/coord.h"
 #include "state/records.h"
+#include "state/settlement_table.h"
 #include "state/text.h"
 
 namespace torvinel {
@@ -18,7 +19,6 @@ inline constexpr int kMaxPlayers = 12;
 inline constexpr int kPlayerSlots = kMaxPlayers + 1;  // slot 0: game master, or the own realm on the client
 inline constexpr int kMaxClans = 200;
 inline constexpr int kMaxSteps = 24;
-inline constexpr int kMaxSettlements = 200;
 inline constexpr int kMaxArtefacts = 50;
 inline constexpr int kMaxMagicOrders = 99;
 inline constexpr int kMaxMessages = 499;
@@ -126,7 +126,7 @@ struct GameState {
     std::array<PlayerState, kPlayerSlots> players{};
 
     int settlementCount = 0;
-    std::array<SettlementRecord, kMaxSettlements + 1> settlements{};  // slots 1-200
+    SettlementTable settlements;  // slots 1-200
 
     int magicOrderCount = 0;
     std::array<FixedText<kMagicOrderLength>, kMaxMagicOrders + 1> magicOrders{};  // slots 1-99

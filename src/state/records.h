@@ -4,6 +4,7 @@
 // every write clamps into the field's range.
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "state/text.h"
@@ -84,51 +85,110 @@ public:
     void setLossPercent(int v) { record::setNumber(text, 66, 2, v, 0, 99); }
 };
 
+class SettlementTable;
+
+// The settlement fields of one settlement, slots 1-24 ("-----" marks an empty slot; slot 0 is
+// unused). Read-only here: SettlementRecord::setField writes them, so that the settlement
+// look-ups learn of every change.
+class SettlementFields {
+public:
+    static constexpr std::size_t kSlots = 24;
+    const FixedText<5>& operator[](std::size_t slot) const { return slots_[slot]; }
+    auto begin() const { return slots_.begin(); }
+    auto end() const { return slots_.end(); }
+
+private:
+    friend class SettlementRecord;
+    std::array<FixedText<5>, kSlots + 1> slots_{};
+};
+
 // One settlement: a line of 55 characters plus its list of settlement fields.
+//
+// A record that lives in the game's settlement table tells the table when its centre, its
+// extent or its fields change (the table keeps a field index for the look-ups); a copy taken
+// out of the table is a plain value.
 class SettlementRecord {
 public:
     static constexpr std::size_t kLength = 55;
-    static constexpr int kFieldSlots = 24;
+    static constexpr int kFieldSlots = static_cast<int>(SettlementFields::kSlots);
     static constexpr std::string_view kTemplate =
         "00000000000000                           00000000000000";
     static constexpr std::string_view kEmptyField = "-----";
 
     static SettlementRecord fromTemplate() {
         SettlementRecord r;
-        r.text = kTemplate;
+        r.text_ = kTemplate;
         r.clearFields();
         return r;
     }
 
-    FixedText<kLength> text;
-    // Settlement fields, slots 1-24; "-----" marks an empty slot. Slot 0 is unused.
-    std::array<FixedText<5>, kFieldSlots + 1> fields{};
-
-    void clearFields() {
-        for (auto& f : fields) f = kEmptyField;
+    SettlementRecord() = default;
+    // Copies carry the values, never the tie to a table.
+    SettlementRecord(const SettlementRecord& other) : fields(other.fields), text_(other.text_) {}
+    SettlementRecord& operator=(const SettlementRecord& other) {
+        text_ = other.text_;
+        fields = other.fields;
+        changed();
+        return *this;
     }
 
-    std::string_view position() const { return text.slice(0, 5); }
-    void setPosition(std::string_view coord) { text.put(0, coord.substr(0, 5)); }
-    int owner() const { return record::number(text, 5, 2); }
-    void setOwner(int v) { record::setNumber(text, 5, 2, v, 0, 99); }
-    int fortificationStore() const { return record::number(text, 7, 2); }
-    void setFortificationStore(int v) { record::setNumber(text, 7, 2, v, 0, 99); }
-    int maxFarmPercent() const { return record::readPercent(record::number(text, 9, 2)); }
-    void setMaxFarmPercent(int v) { record::setNumber(text, 9, 2, v, 0, 99); }
-    int extent() const { return record::number(text, 11, 2); }
-    void setExtent(int v) { record::setNumber(text, 11, 2, v, 1, 99); }
-    int fertilitySum() const { return record::number(text, 13, 3); }
-    void setFertilitySum(int v) { record::setNumber(text, 13, 3, v, 0, 999); }
-    std::string_view name() const { return record::trimmedRight(text.slice(16, 25)); }
-    void setName(std::string_view v) { record::setText(text, 16, 25, v); }
-    int farmCount() const { return record::number(text, 41, 2); }
-    void setFarmCount(int v) { record::setNumber(text, 41, 2, v, 0, 99); }
-    int weaponPercent() const { return record::readPercent(record::number(text, 43, 2)); }
-    void setWeaponPercent(int v) { record::setNumber(text, 43, 2, v, 0, 99); }
+    // Settlement fields, slots 1-24.
+    SettlementFields fields;
+
+    const FixedText<kLength>& text() const { return text_; }
+    void setText(std::string_view line) {
+        text_ = line;
+        changed();
+    }
+    // Slots outside 1-24 are ignored.
+    void setField(int slot, std::string_view coord) {
+        if (slot < 1 || slot > kFieldSlots) return;
+        fields.slots_[slot] = coord;
+        changed();
+    }
+    void clearFields() {
+        for (auto& f : fields.slots_) f = kEmptyField;
+        changed();
+    }
+
+    std::string_view position() const { return text_.slice(0, 5); }
+    void setPosition(std::string_view coord) {
+        text_.put(0, coord.substr(0, 5));
+        changed();
+    }
+    int owner() const { return record::number(text_, 5, 2); }
+    void setOwner(int v) { record::setNumber(text_, 5, 2, v, 0, 99); }
+    int fortificationStore() const { return record::number(text_, 7, 2); }
+    void setFortificationStore(int v) { record::setNumber(text_, 7, 2, v, 0, 99); }
+    int maxFarmPercent() const { return record::readPercent(record::number(text_, 9, 2)); }
+    void setMaxFarmPercent(int v) { record::setNumber(text_, 9, 2, v, 0, 99); }
+    int extent() const { return record::number(text_, 11, 2); }
+    void setExtent(int v) {
+        record::setNumber(text_, 11, 2, v, 1, 99);
+        changed();
+    }
+    int fertilitySum() const { return record::number(text_, 13, 3); }
+    void setFertilitySum(int v) { record::setNumber(text_, 13, 3, v, 0, 999); }
+    std::string_view name() const { return record::trimmedRight(text_.slice(16, 25)); }
+    void setName(std::string_view v) { record::setText(text_, 16, 25, v); }
+    int farmCount() const { return record::number(text_, 41, 2); }
+    void setFarmCount(int v) { record::setNumber(text_, 41, 2, v, 0, 99); }
+    int weaponPercent() const { return record::readPercent(record::number(text_, 43, 2)); }
+    void setWeaponPercent(int v) { record::setNumber(text_, 43, 2, v, 0, 99); }
 
     // The fortification ("Befestigung") every rule uses.
     int fortification() const { return 4 * extent(); }
+
+private:
+    friend class SettlementTable;
+    // Position, extent and fields are what the look-ups index; owner, name and the
+    // percentages change often and index nothing.
+    void changed() {
+        if (revision_ != nullptr) ++*revision_;
+    }
+
+    FixedText<kLength> text_;
+    std::uint64_t* revision_ = nullptr;
 };
 
 }  // namespace torvinel

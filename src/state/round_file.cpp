@@ -238,7 +238,7 @@ private:
         number(n);
         for (int i = 1; i <= n; ++i) {
             const SettlementRecord& settlement = s_.settlements[i];
-            out_.line(settlement.text);
+            out_.line(settlement.text());
             for (int f = 1; f <= SettlementRecord::kFieldSlots; ++f) out_.line(settlement.fields[f]);
         }
     }
@@ -457,10 +457,10 @@ private:
         for (int i = 1; i <= n; ++i) {
             SettlementRecord* settlement = i <= kMaxSettlements ? &s_.settlements[i] : nullptr;
             if (!next()) return false;
-            if (settlement) settlement->text = line_;
+            if (settlement) settlement->setText(line_);
             for (int f = 1; f <= SettlementRecord::kFieldSlots; ++f) {
                 if (!next()) return false;
-                if (settlement) settlement->fields[f] = line_;
+                if (settlement) settlement->setField(f, line_);
             }
         }
         return true;

@@ -96,7 +96,7 @@ std::unique_ptr<GameState> demoState() {
         pl.messages.append("Der GM wünscht viel Spaß !"_cp);
     }
     addSettlement(*state, 1, 3, 3, "Grünau"_cp);
-    state->settlement(1).fields[1] = formatCoord(4, 3);
+    state->settlement(1).setField(1, formatCoord(4, 3));
     state->settlement(1).setExtent(2);
     state->surface(4, 3) = 'd';
     addSettlement(*state, 2, 9, 6, "Ostermark");

@@ -22,7 +22,7 @@ int addSettlement(GameState& state, int x, int y, int owner = 1) {
 
 void addField(GameState& state, int s, int x, int y) {
     SettlementRecord& r = state.settlement(s);
-    r.fields[r.extent()] = formatCoord(x, y);
+    r.setField(r.extent(), formatCoord(x, y));
     r.setExtent(r.extent() + 1);
     state.surface(x, y) = 'd';
 }
@@ -91,7 +91,7 @@ TEST(SettlementLookups, CoveringCountsListedFieldsUpToTheExtent) {
     int s = addSettlement(*state, 3, 3);
     addField(*state, s, 4, 3);
     // A field in the list beyond the extent does not count, nor does the map edge.
-    state->settlement(s).fields[3] = formatCoord(6, 6);
+    state->settlement(s).setField(3, formatCoord(6, 6));
     EXPECT_EQ(settlementCovering(*state, 4, 3), s);
     EXPECT_TRUE(isSettlementGround(*state, 4, 3));
     EXPECT_EQ(settlementCovering(*state, 6, 6), 0);

@@ -85,7 +85,7 @@ TEST(Movement, AForeignSettlementCostsThreePausesAndAnOwnNone) {
         s.setPosition("ae003");
         s.setOwner(owner);
         s.setExtent(2);
-        s.fields[1] = "ad003";
+        s.setField(1, "ad003");
         f.state->settlementCount = 1;
         f.state->surface(5, 3) = 'l';
         f.state->surface(4, 3) = 'd';

@@ -201,6 +201,35 @@ TEST(PrepareOrders, TransportTokensOfASplitOf40People) {
     }
 }
 
+TEST(PrepareOrders, ASplitLineOf140CharactersKeepsItsFirstOrder) {
+    // The first token is taken to look for a transport and put back; it came out of the same
+    // line, so it fits back even though the line is full.
+    for (std::string_view first : {"o", "rufe:ab001:hallo", "bef:a:"}) {
+        test::EvaluationFixture f;
+        f.addClan(1, "aa001", 100);
+        std::string line = "aa001,0040," + std::string(first);
+        while (line.size() + 2 <= 140) line += ",s";
+        if (line.size() < 140) line += "s";
+        ASSERT_EQ(line.size(), 140u);
+        f.setLines(1, {line});
+        prepareOrders(f.ctx);
+        ASSERT_EQ(f.state->player(1).clanCount, 2) << first;
+        const std::string rebuilt = splitToken(first).rebuilt();
+        EXPECT_EQ(f.line(1, 0).view().substr(0, 12 + rebuilt.size()), "00002,0040," + rebuilt + ",") << first;
+        EXPECT_EQ(f.line(1, 0).view().substr(line.size() - 4 - (first.size() - rebuilt.size())),
+                  std::string_view(line).substr(line.size() - 4))
+            << first;
+    }
+    // A single token that fills the line comes back as its first 40 characters.
+    test::EvaluationFixture f;
+    f.addClan(1, "aa001", 100);
+    const std::string token = "rufe:ab001:" + std::string(129 - 11, 'x');
+    f.setLines(1, {"aa001,0040," + token});
+    ASSERT_EQ(f.line(1, 0).size(), 140u);
+    prepareOrders(f.ctx);
+    EXPECT_EQ(f.line(1, 0).view(), "00002,0040," + token.substr(0, 40) + ",");
+}
+
 TEST(PrepareOrders, AWholeClanDropsALeadingJohooOrTransToken) {
     test::EvaluationFixture f;
     f.addClan(1, "aa001", 100).setJohoos(80);

@@ -36,7 +36,7 @@ TEST(ActionLog, RecordsEveryExecutedTokenInTheFormatsOfTheLog) {
     f.addClan(1, "aa001", 40);
     f.addClan(2, "ae005", 60).setName("Bärenclan mit langem Nam"_cp);
     f.setLines(1, {"00001,alle,o,bef:a,xyz,p"});
-    f.setLines(2, {"00001,alle,acker:50,waffen:100,vrate:+,bund:2,VERSCHIEBE:n,verschiebe:o,bef:"});
+    f.setLines(2, {"00001,alle,acker:50,waffen:100,vrate:+,bund:2,VERSCHIEBE:n,bef:,verschiebe:o"});
     f.dir.write("aktio008.dat", "old log");
     runActions(f.ctx);
     const std::string log = f.dir.read("aktio008.dat");
@@ -53,10 +53,13 @@ TEST(ActionLog, RecordsEveryExecutedTokenInTheFormatsOfTheLog) {
     EXPECT_THAT(recordsOfStep(log, 4), ::testing::ElementsAre(" 1   1 Sippe 1-1            ab001 : p",
                                                               " 2   1 B\xe4renclan mit langem ae005 : bund:2"));
     EXPECT_THAT(recordsOfStep(log, 5), ::testing::ElementsAre(" 2   1 B\xe4renclan mit langem ae005 : VERSCHIEBE:n"));
-    EXPECT_THAT(recordsOfStep(log, 6), ::testing::ElementsAre(" 2   1 B\xe4renclan mit langem ae005 : verschiebe"));
-    EXPECT_THAT(recordsOfStep(log, 7), ::testing::ElementsAre(" 2   1 B\xe4renclan mit langem ae005 : bef:"));
-    EXPECT_THAT(recordsOfStep(log, 8), IsEmpty());
-    EXPECT_THAT(log, ::testing::EndsWith(" Schritt Nr.24\r\n---------------\r\n"));
+    EXPECT_THAT(recordsOfStep(log, 6), ::testing::ElementsAre(" 2   1 B\xe4renclan mit langem ae005 : bef:"));
+    EXPECT_THAT(recordsOfStep(log, 7), ::testing::ElementsAre(" 2   1 B\xe4renclan mit langem ae005 : verschiebe"));
+    // The settlement move waits 38 pauses for its completing token.
+    EXPECT_THAT(recordsOfStep(log, 8), ::testing::ElementsAre(" 2   1 B\xe4renclan mit langem ae005 : p"));
+    EXPECT_THAT(recordsOfStep(log, 24), ::testing::ElementsAre(" 2   1 B\xe4renclan mit langem ae005 : p"));
+    EXPECT_THAT(log, ::testing::EndsWith(" Schritt Nr.24\r\n---------------\r\n"
+                                         " 2   1 B\xe4renclan mit langem ae005 : p\r\n"));
 }
 
 TEST(StepLoop, TwoLinesFeedOneClanAtMost24TokensInTheRound) {

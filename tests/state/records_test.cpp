@@ -61,16 +61,16 @@ TEST(ClanRecord, WritesClampAndKeepTheLayout) {
 TEST(SettlementRecord, PercentagesAndExtentClamp) {
     SettlementRecord s = SettlementRecord::fromTemplate();
     s.setMaxFarmPercent(100);
-    EXPECT_EQ(s.text.slice(9, 2), "99");
+    EXPECT_EQ(s.text().slice(9, 2), "99");
     EXPECT_EQ(s.maxFarmPercent(), 100);
     s.setMaxFarmPercent(-5);
-    EXPECT_EQ(s.text.slice(9, 2), "00");
+    EXPECT_EQ(s.text().slice(9, 2), "00");
     s.setExtent(0);
-    EXPECT_EQ(s.text.slice(11, 2), "01");
+    EXPECT_EQ(s.text().slice(11, 2), "01");
     s.setExtent(3);
     EXPECT_EQ(s.fortification(), 12);
     EXPECT_EQ(s.fields[1], "-----");
-    EXPECT_EQ(s.text.size(), 55u);
+    EXPECT_EQ(s.text().size(), 55u);
 }
 
 TEST(GameState, StepSnapshotsServePositionStanceAndPeopleOnly) {

@@ -152,7 +152,7 @@ std::unique_ptr<GameState> fixtureState() {
     lindenhoeh.setName("Lindenhöh"_cp);
     lindenhoeh.setFarmCount(1);
     lindenhoeh.setWeaponPercent(50);
-    lindenhoeh.fields[1] = "ae002";
+    lindenhoeh.setField(1, "ae002");
     s->settlementCount = 1;
     s->settlements[1] = lindenhoeh;
     s->magicOrderCount = 1;
@@ -258,7 +258,7 @@ void expectSameRoundState(const GameState& a, const GameState& b) {
     EXPECT_EQ(a.rainClouds[2].view(), b.rainClouds[2].view());
     ASSERT_EQ(a.settlementCount, b.settlementCount);
     for (int i = 1; i <= a.settlementCount; ++i) {
-        EXPECT_EQ(a.settlements[i].text.view(), b.settlements[i].text.view());
+        EXPECT_EQ(a.settlements[i].text().view(), b.settlements[i].text().view());
         for (int f = 1; f <= SettlementRecord::kFieldSlots; ++f)
             EXPECT_EQ(a.settlements[i].fields[f].view(), b.settlements[i].fields[f].view());
     }
@@ -520,7 +520,7 @@ TEST(RoundFile, ValuesAreCutToTheirSlots) {
     EXPECT_EQ(state->players[1].knownMagic.size(), 18u);
     EXPECT_EQ(state->wind.view(), "suedwes");
     EXPECT_EQ(state->players[1].messages.entries[1].size(), 90u);
-    EXPECT_EQ(state->settlements[1].text.size(), 55u);
+    EXPECT_EQ(state->settlements[1].text().size(), 55u);
     EXPECT_EQ(state->settlements[1].fields[1].view(), "ab002");
     EXPECT_EQ(state->zatText.size(), 80u);
     EXPECT_EQ(state->surface(3, 1), 'w');
