@@ -97,7 +97,7 @@ std::string resultText(int round, std::mt19937& random) {
         settlement.setPosition(formatCoord(i, i));
         settlement.setOwner(kPlayer);
         settlement.setName(fmt::format("Dorf {}", i));
-        out.line(settlement.text);
+        out.line(settlement.text());
     }
     out.line("----Verbuendete");
     out.line("2");

@@ -183,7 +183,7 @@ private:
             for (int i = 1; i <= std::min(s_.settlementCount, kMaxSettlements); ++i)
                 if (s_.settlement(i).owner() == p_) own.push_back(i);
         out_.linef("%d", static_cast<int>(own.size()));
-        for (int i : own) out_.line(s_.settlement(i).text);
+        for (int i : own) out_.line(s_.settlement(i).text());
     }
 
     void allies() {

@@ -255,7 +255,7 @@ private:
         std::size_t i = *at;
         s_.settlementCount = count(i, kMaxSettlements);
         for (int k = 0; k < s_.settlementCount; ++k) {
-            s_.settlements[k].text = lines_[i++];
+            s_.settlements[k].setText(lines_[i++]);
             s_.settlements[k].clearFields();  // the result file does not list them
         }
     }

@@ -115,7 +115,7 @@ std::vector<std::string> roundFileProblems(const GameState& state, const DataFol
     }
     if (state.settlementCount != reread->settlementCount) differs("the settlement count");
     for (int s = 1; s <= std::min({state.settlementCount, reread->settlementCount, kMaxSettlements}); ++s)
-        if (state.settlement(s).text != reread->settlement(s).text) differs(fmt::format("settlement {}", s));
+        if (state.settlement(s).text() != reread->settlement(s).text()) differs(fmt::format("settlement {}", s));
     const std::pair<const MapLayer GameState::*, const char*> layers[] = {
         {&GameState::surface, "surface"},       {&GameState::underlay, "underlay"},
         {&GameState::initialSurface, "lasting map"}, {&GameState::fertility, "fertility"},

@@ -178,7 +178,7 @@ TEST_F(Artefacts, ARealmWithFiftyTakesNoneAndTheArtefactIsLostAllTheSame) {
 TEST_F(Economy, FarmlandIsLaidAroundTheOwnCentreMostFertileFirst) {
     // Centre ac003 with one settlement field ad004; the blocks overlap at ac003-ad004.
     const int s = addSettlement("ac003", 1, 2);
-    state->settlement(s).fields[1] = "ad004";
+    state->settlement(s).setField(1, "ad004");
     state->surface(4, 4) = 'd';
     state->fertility(2, 2) = '3';
     state->fertility(3, 2) = '2';
@@ -231,8 +231,8 @@ TEST_F(Economy, OnlyTheOwnerOnTheCentreFarms) {
 
 TEST_F(Economy, ListedFieldsOffTheMapAreSkipped) {
     const int s = addSettlement("ae005", 1, 3);
-    state->settlement(s).fields[1] = "-----";
-    state->settlement(s).fields[2] = "ez999";
+    state->settlement(s).setField(1, "-----");
+    state->settlement(s).setField(2, "ez999");
     state->fertility(4, 4) = '2';
     addClan(1, "ae005", 400);
     newround::layFarmland(ctx);

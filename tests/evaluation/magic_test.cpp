@@ -383,7 +383,7 @@ TEST(Magic, FortificationSpellsStoreTheChangedFortificationAndTellTheOwner) {
         f.addClan(1, "aa001", 40);
         addSettlement(*f.state, "ac003", 2, c.extent);
         addSettlement(*f.state, "ab002", 77, 1);  // an owner that is no player is told nothing
-        f.state->settlement(1).fields[1] = "ac004";
+        f.state->settlement(1).setField(1, "ac004");
         castSpell(f.ctx, 1, 1, c.spell, "ac003");
         castSpell(f.ctx, 1, 1, c.spell, "ac004");  // a settlement field is no centre
         castSpell(f.ctx, 1, 1, c.spell, "ab002");
