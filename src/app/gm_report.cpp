@@ -10,6 +10,7 @@
 
 #include "app/console_sinks.h"
 #include "app/gm_commands.h"
+#include "state/result_file.h"
 #include "state/result_reader.h"
 
 namespace torvinel::gm {
@@ -145,7 +146,7 @@ int report(const ReportOptions& options) {
         return 1;
     }
     DataFolder game(dir);
-    const std::string name = resultFileStemOf(*round, options.player) + ".dat";
+    const std::string name = resultFileName(*round, options.player);
     if (!game.exists(name)) {
         std::cerr << "report: round " << *round << " of player " << options.player << ": " << name
                   << " is not in " << dir << '\n';

@@ -13,6 +13,7 @@
 #include "evaluation/scores.h"
 #include "exchange/game_list.h"
 #include "state/move_files.h"
+#include "state/result_file.h"
 #include "state/round_file.h"
 #include "state/text.h"
 #include "state/version.h"
@@ -20,13 +21,6 @@
 namespace torvinel::exchange {
 namespace fs = std::filesystem;
 namespace {
-
-std::string resultName(int round, int position) { return fmt::format("res{:02d}_{:02d}.dat", round, position); }
-
-void removeLocal(const fs::path& file) {
-    std::error_code ec;
-    fs::remove(file, ec);
-}
 
 bool localExists(const Exchange& ex, std::string_view game, std::string_view file) {
     return DataFolder(ex.localGameDir(game)).exists(file);
@@ -160,7 +154,7 @@ bool publishOver(const Exchange& ex, Connection& c, std::string_view game, int r
     upload(ActionLog::fileName(round), resultFailure);
     for (int i = 1; i <= playerCount; ++i) {
         upload(moveFileName(round - 1, i), "Ein Zug konnte nicht übertragen werden !"_cp);
-        upload(resultName(round, i), "Ein Resultfile konnte nicht übertragen werden !"_cp);
+        upload(resultFileName(round, i), "Ein Resultfile konnte nicht übertragen werden !"_cp);
     }
     return all;
 }
@@ -225,7 +219,7 @@ int sendMove(const Exchange& ex, std::string_view game, int round, int position)
         Connection c(ex, gameServerDir(game), "Game Directory nicht vorhanden !");
         if (c.ok()) {
             long long size = 0;
-            ServerStatus next = c.lookup(resultName(round + 1, position), size);
+            ServerStatus next = c.lookup(resultFileName(round + 1, position), size);
             if (next == ServerStatus::Ok) {
                 ex.warn("Dein Zug konnte nicht übertragen werden,\nda die nächste Auswertung schon vorliegt !"_cp);
                 ex.warn("Bitte hole die aktuelle Auswertung ab !");
@@ -294,7 +288,7 @@ FetchOutcome fetchResult(const Exchange& ex, std::string_view game, int round, i
     // fails is no answer.
     long long size = 0;
     ServerStatus nextRound = c.lookup(roundFileName(round + 1), size);
-    ServerStatus ownResult = position >= 1 ? c.lookup(resultName(round + 1, position), size) : ServerStatus::NotFound;
+    ServerStatus ownResult = position >= 1 ? c.lookup(resultFileName(round + 1, position), size) : ServerStatus::NotFound;
     for (ServerStatus s : {nextRound, ownResult}) {
         if (s != ServerStatus::Ok && s != ServerStatus::NotFound) {
             ex.warn("Keine Verbindung zum Webserver !");
@@ -311,7 +305,7 @@ FetchOutcome fetchResult(const Exchange& ex, std::string_view game, int round, i
             }
             return FetchOutcome::Downloaded;
         }
-        std::string result = resultName(round + 1, position), move = moveFileName(round, position);
+        std::string result = resultFileName(round + 1, position), move = moveFileName(round, position);
         if (c.get(result, ex.localGameFile(game, result)) != ServerStatus::Ok) {
             ex.warn(fetchFailure);
             return FetchOutcome::Failed;
@@ -370,11 +364,11 @@ FetchOutcome fetchResult(const Exchange& ex, std::string_view game, int round, i
     const int next = round + 1;
     const bool finished = gameIsOver(*state);
     publishOver(ex, c, game, next, playerCount);
-    removeLocal(ex.localGameFile(game, resultName(next, 0)));
+    removeLocal(ex.localGameFile(game, resultFileName(next, 0)));
     removeLocal(ex.localGameFile(game, roundFileName(round)));
     removeLocal(ex.localGameFile(game, ActionLog::fileName(round)));
     if (position >= 1) {
-        std::string result = resultName(next, position);
+        std::string result = resultFileName(next, position);
         if (c.get(result, ex.localGameFile(game, result)) != ServerStatus::Ok) ex.warn(fetchFailure);
         std::string move = moveFileName(round, position);
         c.get(move, ex.localGameFile(game, move));

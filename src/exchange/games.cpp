@@ -6,19 +6,13 @@
 
 #include "exchange/game_list.h"
 #include "exchange/round_zero.h"
+#include "state/result_file.h"
 #include "state/round_file.h"
 #include "state/text.h"
 
 namespace torvinel::exchange {
 namespace fs = std::filesystem;
 namespace {
-
-std::string resultName(int round, int position) { return fmt::format("res{:02d}_{:02d}.dat", round, position); }
-
-void removeLocal(const fs::path& file) {
-    std::error_code ec;
-    fs::remove(file, ec);
-}
 
 }  // namespace
 
@@ -39,10 +33,10 @@ bool publishRoundZero(const Exchange& ex, const DataFolder& folder, const NewGam
         }
         removeLocal(round);
         for (int p = 0; p <= request.players; ++p) {
-            fs::path result = folder.resolve(resultName(0, p));
+            fs::path result = folder.resolve(resultFileName(0, p));
             std::error_code ec;
             if (!fs::exists(result, ec)) continue;
-            if (c.put(resultName(0, p), result) == ServerStatus::Ok)
+            if (c.put(resultFileName(0, p), result) == ServerStatus::Ok)
                 removeLocal(result);
             else
                 ex.warn("Die Datei konnte nicht übertragen werden !"_cp);
@@ -116,7 +110,7 @@ DialogOutcome createAndPublishGame(const Exchange& ex, const NewGameRequest& inp
     bool ok = writeRoundZero(ctx, params) && publishRoundZero(ex, folder, request);
     // The creator keeps no file of the game: to play it, the creator joins like everybody.
     removeLocal(folder.resolve(roundFileName(0)));
-    for (int p = 0; p <= request.players; ++p) removeLocal(folder.resolve(resultName(0, p)));
+    for (int p = 0; p <= request.players; ++p) removeLocal(folder.resolve(resultFileName(0, p)));
     fs::remove(dir, ec);
     return ok ? DialogOutcome::Done : DialogOutcome::Failed;
 }
@@ -182,9 +176,9 @@ DialogOutcome joinGame(const Exchange& ex, std::string_view game, std::string_vi
         return DialogOutcome::Failed;
     }
     for (int p = 0; p <= state->playerCount; ++p)
-        if (p != free) removeLocal(folder.resolve(resultName(0, p)));
+        if (p != free) removeLocal(folder.resolve(resultFileName(0, p)));
 
-    bool ok = putGameFile(ex, game, resultName(0, free)) && putGameFile(ex, game, roundFileName(0));
+    bool ok = putGameFile(ex, game, resultFileName(0, free)) && putGameFile(ex, game, roundFileName(0));
     removeLocal(folder.resolve(roundFileName(0)));
     if (ok) {
         if (fetchGameList(ex) && lowerFreePositions(ex.localGameList(), game, ex.notices)) putGameList(ex);
@@ -203,10 +197,10 @@ std::optional<LoadedGame> findLoadableGame(const Exchange& ex, std::string_view 
     DataFolder folder(ex.gamesRoot() / toUtf8(game));
     LoadedGame loaded;
     for (int p = 1; p <= kMaxPlayers; ++p)
-        if (folder.exists(resultName(0, p))) loaded.position = p;
+        if (folder.exists(resultFileName(0, p))) loaded.position = p;
     int last = -1;
     for (int r = 0; r < 1000; ++r) {
-        bool present = gameMasterMode ? folder.exists(roundFileName(r)) : folder.exists(resultName(r, loaded.position));
+        bool present = gameMasterMode ? folder.exists(roundFileName(r)) : folder.exists(resultFileName(r, loaded.position));
         if (!present) break;
         last = r;
     }

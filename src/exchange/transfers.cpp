@@ -6,6 +6,11 @@
 namespace torvinel::exchange {
 namespace fs = std::filesystem;
 
+void removeLocal(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+}
+
 bool isSafeName(std::string_view name) {
     if (!isPlainFileName(name) || name.front() == '.' || name.find("..") != std::string_view::npos) return false;
     return true;

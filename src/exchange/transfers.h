@@ -21,6 +21,9 @@ bool isSafeName(std::string_view name);
 // The refusal of such a name, as a notice.
 void refuseName(NoticeSink& notices, std::string_view name);
 
+// Removes a local file if it is there; a file that is not there is no failure.
+void removeLocal(const std::filesystem::path& file);
+
 // Asks a yes-or-no question (Windows-1252 text); true for yes.
 using Question = std::function<bool(std::string_view)>;
 

@@ -5,6 +5,8 @@
 
 #include <fmt/printf.h>
 
+#include "state/result_file.h"
+
 namespace torvinel {
 namespace {
 
@@ -134,7 +136,7 @@ bool loadMapView(GameState& state, int displayedRound, int player, const DataFol
     for (int k = d; k >= 0; --k) {
         if (!failed[k]) continue;
         notices.notice(NoticeKind::Warning,
-                       fmt::sprintf("Resultfile %s.dat kann nicht geoeffnet werden !", resultFileStemOf(k, player)));
+                       fmt::sprintf("Resultfile %s kann nicht geoeffnet werden !", resultFileName(k, player)));
         ok = false;
     }
     return ok;

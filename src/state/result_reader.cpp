@@ -6,6 +6,8 @@
 
 #include <fmt/printf.h>
 
+#include "state/result_file.h"
+
 namespace torvinel {
 namespace {
 
@@ -17,10 +19,9 @@ constexpr std::string_view kStepOwnTitle = "----Zwischenschritt eigene Bewohner"
 constexpr std::size_t kStepNumberOffset = 35;
 
 std::string notOpenedText(int round, int player) {
-    return fmt::sprintf("Resultfile %s.dat kann nicht geoeffnet werden !", resultFileStemOf(round, player));
+    return fmt::sprintf("Resultfile %s kann nicht geoeffnet werden !", resultFileName(round, player));
 }
 
-std::string resultFileNameOf(int round, int player) { return resultFileStemOf(round, player) + ".dat"; }
 
 // ---------------------------------------------------------------------------------------
 // Digest: one pass over a file for the map and the name search
@@ -296,7 +297,6 @@ private:
 
 }  // namespace
 
-std::string resultFileStemOf(int round, int player) { return fmt::sprintf("res%02d_%02d", round, player); }
 
 std::vector<std::string> namesInLine(std::string_view line) {
     std::vector<std::string> names;
@@ -352,7 +352,7 @@ ResultDigest digestResultFile(LineReader& lines) {
 
 ResultCache::Signature ResultCache::signatureOf(const DataFolder& folder, int round, int player) {
     Signature sig;
-    const std::filesystem::path path = folder.resolve(resultFileNameOf(round, player));
+    const std::filesystem::path path = folder.resolve(resultFileName(round, player));
     if (path.empty()) return sig;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return sig;
@@ -371,7 +371,7 @@ const ResultDigest* ResultCache::digest(const DataFolder& folder, int round, int
         return nullptr;
     }
     if (auto it = files_.find(key); it != files_.end() && it->second.signature == sig) return &it->second.digest;
-    auto lines = folder.openLines(resultFileNameOf(round, player), kMaxLineLength);
+    auto lines = folder.openLines(resultFileName(round, player), kMaxLineLength);
     if (!lines) {
         files_.erase(key);
         return nullptr;
@@ -413,7 +413,7 @@ bool readResultFile(GameState& state, AllyList& allies, int round, int player, i
     if (!cache) cache = &scratch;
     bool ok = true;
 
-    auto lines = folder.openLines(resultFileNameOf(round, player), kMaxLineLength);
+    auto lines = folder.openLines(resultFileName(round, player), kMaxLineLength);
     if (lines) {
         readResultSections(state, allies, player, round == latestRound, *lines);
     } else {

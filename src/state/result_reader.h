@@ -108,9 +108,6 @@ private:
     long long filesRead_ = 0;
 };
 
-// The name "res%02d_%02d" of a result file without its extension.
-std::string resultFileStemOf(int round, int player);
-
 // Fills the client's state from the result file of round r of player p: game parameters,
 // the own realm in player slot 0 (clans and settlements from index 0), the allies, and
 // zatText when r is latestRound. Missing sections leave their defaults (52 × 40 map,
