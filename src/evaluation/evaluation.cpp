@@ -110,9 +110,9 @@ void loadAllMoveFiles(EvaluationContext& ctx) {
                                toCp1252(fmt::format("{} ist {}, keine Zugdatei, und wird nicht gelesen.", name,
                                                     entryWord(kind))));
         if (p > 0 && kind != EntryKind::Regular) {
+            // The generator only reads the state; what counts is the file it writes, read
+            // below like a player's.
             generateComputerMove(ctx, p);
-            // The generator may have changed the state while planning; only its file counts.
-            readRoundFile(state, state.round, ctx.game, ctx.notices);
             kind = ctx.game.kind(name);
         }
         MoveLines& lines = state.moveLines[p];

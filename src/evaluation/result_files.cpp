@@ -6,17 +6,31 @@
 #include "state/round_file.h"
 
 namespace torvinel {
+namespace {
+
+bool writeView(EvaluationContext& ctx, int player) {
+    buildView(ctx.state, player, ctx.random);
+    return writeResultFile(ctx.state, player, ctx.game, ctx.random, ctx.notices);
+}
+
+}  // namespace
 
 bool writeAllResultFiles(EvaluationContext& ctx) {
     GameState& state = ctx.state;
+    // The results show the round as its file holds it. Read once: a view touches only the
+    // view fields (and the step shown, which the writer sets back), and every view starts by
+    // clearing them, so one position's view leaves nothing behind for the next.
+    if (!readRoundFile(state, state.round, ctx.game, ctx.notices)) return false;
     bool ok = true;
-    // The player count is the one of the round file; reading it again does not change it.
-    for (int p = 0; p <= std::min(state.playerCount, kMaxPlayers); ++p) {
-        if (!readRoundFile(state, state.round, ctx.game, ctx.notices)) return false;
-        buildView(state, p, ctx.random);
-        ok = writeResultFile(state, p, ctx.game, ctx.random, ctx.notices) && ok;
-    }
+    for (int p = 0; p <= std::min(state.playerCount, kMaxPlayers); ++p) ok = writeView(ctx, p) && ok;
     return ok;
+}
+
+bool writePlayerResultFile(EvaluationContext& ctx, int player) {
+    GameState& state = ctx.state;
+    if (!readRoundFile(state, state.round, ctx.game, ctx.notices)) return false;
+    if (player < 0 || player > std::min(state.playerCount, kMaxPlayers)) return false;
+    return writeView(ctx, player);
 }
 
 void writeResultFiles(EvaluationContext& ctx) { writeAllResultFiles(ctx); }

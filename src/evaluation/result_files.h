@@ -12,4 +12,9 @@ namespace torvinel {
 // other players' files are still written).
 bool writeAllResultFiles(EvaluationContext& ctx);
 
+// The same for one player only (0 to playerCount of the round file). False when the round
+// file could not be read, the player is not one of its positions, or the file could not be
+// written.
+bool writePlayerResultFile(EvaluationContext& ctx, int player);
+
 }  // namespace torvinel

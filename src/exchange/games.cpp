@@ -171,12 +171,11 @@ DialogOutcome joinGame(const Exchange& ex, std::string_view game, std::string_vi
         cleanUp();
         return DialogOutcome::Failed;
     }
-    if (!writeRoundResults(ctx)) {
+    // Only the joining realm's view: the client keeps no other position's result.
+    if (!writeRoundResult(ctx, free)) {
         cleanUp();
         return DialogOutcome::Failed;
     }
-    for (int p = 0; p <= state->playerCount; ++p)
-        if (p != free) removeLocal(folder.resolve(resultFileName(0, p)));
 
     bool ok = putGameFile(ex, game, resultFileName(0, free)) && putGameFile(ex, game, roundFileName(0));
     removeLocal(folder.resolve(roundFileName(0)));

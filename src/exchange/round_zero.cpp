@@ -9,9 +9,6 @@ namespace torvinel::exchange {
 
 bool writeRoundZero(EvaluationContext& ctx, const NewGameParams& params) { return startNewGame(ctx, params); }
 
-bool writeRoundResults(EvaluationContext& ctx) {
-    // Every position's view, as after an evaluation; the caller keeps the ones it needs.
-    return writeAllResultFiles(ctx);
-}
+bool writeRoundResult(EvaluationContext& ctx, int position) { return writePlayerResultFile(ctx, position); }
 
 }  // namespace torvinel::exchange

@@ -1,5 +1,5 @@
 #pragma once
-// Round 0 of a game as files: the round file and every position's result file.
+// Round 0 of a game as files: the round file and the positions' result files.
 
 #include "evaluation/evaluation_context.h"
 #include "setup/new_game.h"
@@ -10,8 +10,9 @@ namespace torvinel::exchange {
 // into ctx.game. False when a file could not be written.
 bool writeRoundZero(EvaluationContext& ctx, const NewGameParams& params);
 
-// Writes every position's result file of the state's round from its round file in ctx.game.
-// False when the round file could not be read or a result file could not be written.
-bool writeRoundResults(EvaluationContext& ctx);
+// Writes one position's result file of the state's round from its round file in ctx.game.
+// False when the round file could not be read, holds no such position, or the result file
+// could not be written.
+bool writeRoundResult(EvaluationContext& ctx, int position);
 
 }  // namespace torvinel::exchange

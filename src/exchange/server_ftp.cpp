@@ -1,6 +1,7 @@
 // The server over FTP through libcurl: active mode unless passive is asked for, explicit
-// TLS for "ftps://" addresses with the server's certificate checked, binary transfers,
-// directories relative to the account's start directory. Every network wait has a timeout.
+// TLS for "ftps://" addresses with the server's certificate checked and TLS required on the
+// control and the data connection, binary transfers, directories relative to the account's
+// start directory. Every network wait has a timeout.
 #include <curl/curl.h>
 
 #include <cstdio>
@@ -16,6 +17,15 @@ namespace {
 void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// libcurl 7.87.0 up to 7.88.1 forgets the TLS layer on an active mode data connection
+// (fixed in 8.0.0, curl issue 10666): an upload would go out in the clear and a download
+// waits for a handshake that never comes. With those versions FTPS transfers take the
+// passive data connection, which they secure.
+bool activeTlsDataBroken() {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    return info && info->version_num >= 0x075700 && info->version_num < 0x080000;
 }
 
 ServerStatus connectionStatus(CURLcode code) {
@@ -45,6 +55,7 @@ public:
     explicit FtpSession(const ServerConfig& config) : config_(config) {
         initCurlOnce();
         curl_ = curl_easy_init();
+        multi_ = curl_multi_init();
         // "ftps://" asks for explicit TLS on the ordinary port: the URL itself stays ftp://.
         std::string_view address = config.address;
         tls_ = address.starts_with("ftps://");
@@ -54,26 +65,27 @@ public:
     }
     ~FtpSession() override {
         if (curl_) curl_easy_cleanup(curl_);
+        if (multi_) curl_multi_cleanup(multi_);
     }
 
     ServerStatus open() override {
-        if (!curl_) return ServerStatus::NoConnection;
+        if (!curl_ || !multi_) return ServerStatus::NoConnection;
         prepare(base_);
         curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-        return connectionStatus(curl_easy_perform(curl_));
+        return connectionStatus(perform());
     }
 
     ServerStatus checkDir(std::string_view dir) override {
         prepare(dirUrl(dir));
         curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-        return dirStatus(curl_easy_perform(curl_));
+        return dirStatus(perform());
     }
 
     ServerStatus makeDir(std::string_view dir) override {
         prepare(dirUrl(dir));
         curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
-        CURLcode code = curl_easy_perform(curl_);
+        CURLcode code = perform();
         ServerStatus s = connectionStatus(code);
         return s == ServerStatus::Ok || s == ServerStatus::NoConnection || s == ServerStatus::LoginRefused
                    ? s
@@ -85,7 +97,7 @@ public:
         if (d != ServerStatus::Ok) return d;
         prepare(fileUrl(dir, file));
         curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-        CURLcode code = curl_easy_perform(curl_);
+        CURLcode code = perform();
         if (code != CURLE_OK) return fileStatus(code);
         curl_off_t length = -1;
         curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
@@ -102,7 +114,7 @@ public:
         prepare(fileUrl(dir, file));
         curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &writeToFile);
         curl_easy_setopt(curl_, CURLOPT_WRITEDATA, out);
-        CURLcode code = curl_easy_perform(curl_);
+        CURLcode code = perform();
         bool closed = std::fclose(out) == 0;
         std::error_code ec;
         if (code == CURLE_OK && closed) {
@@ -133,7 +145,7 @@ public:
         rename = curl_slist_append(rename, ("RNFR " + temp).c_str());
         rename = curl_slist_append(rename, ("RNTO " + std::string(file)).c_str());
         curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, rename);
-        CURLcode code = curl_easy_perform(curl_);
+        CURLcode code = perform();
         std::fclose(in);
         curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, nullptr);
         curl_slist_free_all(rename);
@@ -151,7 +163,7 @@ public:
         curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
         curl_slist* commands = curl_slist_append(nullptr, ("DELE " + std::string(file)).c_str());
         curl_easy_setopt(curl_, CURLOPT_QUOTE, commands);
-        CURLcode code = curl_easy_perform(curl_);
+        CURLcode code = perform();
         curl_easy_setopt(curl_, CURLOPT_QUOTE, nullptr);
         curl_slist_free_all(commands);
         if (code == CURLE_QUOTE_ERROR) return ServerStatus::NotFound;
@@ -219,7 +231,8 @@ private:
         curl_easy_setopt(curl_, CURLOPT_ACCEPTTIMEOUT_MS, timeout * 1000);
         curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, timeout);
-        if (!config_.passive) curl_easy_setopt(curl_, CURLOPT_FTPPORT, "-");
+        bool passive = config_.passive || (tls_ && activeTlsDataBroken());
+        if (!passive) curl_easy_setopt(curl_, CURLOPT_FTPPORT, "-");
         if (tls_) {
             curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
             curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -228,7 +241,30 @@ private:
         }
     }
 
+    // Runs the prepared request. Driven through the session's multi handle rather than
+    // curl_easy_perform, whose wait is one second: libcurl 7.88 sometimes opens a passive
+    // data connection only after such a wait when the server answered quickly. Waking up
+    // every few milliseconds keeps every request at the speed of the line. The connection
+    // stays in the multi handle between requests.
+    CURLcode perform() {
+        if (curl_multi_add_handle(multi_, curl_) != CURLM_OK) return CURLE_FAILED_INIT;
+        int running = 1;
+        CURLMcode m = CURLM_OK;
+        while (m == CURLM_OK) {
+            m = curl_multi_perform(multi_, &running);
+            if (m != CURLM_OK || running == 0) break;
+            m = curl_multi_poll(multi_, nullptr, 0, 10, nullptr);
+        }
+        CURLcode result = m == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT;
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &left))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == curl_) result = message->data.result;
+        curl_multi_remove_handle(multi_, curl_);
+        return result;
+    }
+
     ServerConfig config_;
+    CURLM* multi_ = nullptr;
     CURL* curl_ = nullptr;
     bool tls_ = false;
     std::string base_;

@@ -256,7 +256,7 @@ TEST_F(Evaluation, ARoundThatCannotBeSavedFails) {
     EXPECT_EQ(notices.entries.size(), 1u);
 }
 
-TEST_F(Evaluation, MoveLoadingReloadsTheRoundOnlyAfterGeneratingOrders) {
+TEST_F(Evaluation, MoveLoadingGeneratesOrdersOnlyForMissingFilesAndKeepsTheState) {
     state->round = 2;
     ASSERT_TRUE(writeRoundFile(*state, game, notices));
     dir.write(moveFileName(2, 1), "aa001,alle,n\r\n");
@@ -271,11 +271,13 @@ TEST_F(Evaluation, MoveLoadingReloadsTheRoundOnlyAfterGeneratingOrders) {
     EXPECT_EQ(state->moveLines[3][0], "ac001,alle,o");
     EXPECT_EQ(progress.pausedMs, 1000);
 
-    // A player without a file gets generated orders, after which the round is read again.
+    // A player without a file gets generated orders, read from the file they were written
+    // to; generating them leaves the state as it was.
     std::filesystem::remove(dir / moveFileName(2, 2));
     loadAllMoveFiles(ctx);
-    EXPECT_EQ(state->player(1).wood, 0);
+    EXPECT_EQ(state->player(1).wood, 77);
     EXPECT_EQ(state->moveLines[1][0], "aa001,alle,n");
+    EXPECT_EQ(state->moveLines[2][0], "<----autogenerierter Zug---->");
     EXPECT_EQ(state->moveLines[3][0], "ac001,alle,o");
 }
 

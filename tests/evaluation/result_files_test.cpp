@@ -77,5 +77,26 @@ TEST(ResultFiles, EveryOrderLineShowsTheActionsOfTheClanItWasGivenTo) {
     EXPECT_NE(f.dir.read(resultFileName(1, 0)).find("----ZAT\r\n25.12.2026 19:00:00\r\n"), std::string::npos);
 }
 
+// One position's file alone (a join) is the file the whole set holds for it, and no other
+// position's file is written.
+TEST(ResultFiles, OnePositionsFileAloneIsTheSameAsInTheWholeSet) {
+    test::EvaluationFixture f(8, 5, 3);
+    f.addClan(1, "ab002", 200);
+    f.addClan(2, "ag004", 100);
+    f.addClan(3, "cd003", 50);
+    RecordingNotices notices;
+    ASSERT_TRUE(writeRoundFile(*f.state, f.game, notices));
+    ASSERT_TRUE(writeAllResultFiles(f.ctx));
+    const std::string whole = f.dir.read(resultFileName(0, 2));
+    for (int p = 0; p <= 3; ++p) std::filesystem::remove(f.dir / resultFileName(0, p));
+
+    ASSERT_TRUE(writePlayerResultFile(f.ctx, 2));
+    EXPECT_EQ(f.dir.read(resultFileName(0, 2)), whole);
+    for (int p : {0, 1, 3}) EXPECT_FALSE(std::filesystem::exists(f.dir / resultFileName(0, p))) << p;
+    // No such position in the round file.
+    EXPECT_FALSE(writePlayerResultFile(f.ctx, 4));
+    EXPECT_FALSE(std::filesystem::exists(f.dir / resultFileName(0, 4)));
+}
+
 }  // namespace
 }  // namespace torvinel

@@ -36,6 +36,30 @@ def make_certificate(cert_path, key_path):
         f.write(crypto.dump_privatekey(crypto.FILETYPE_PEM, key))
 
 
+def tls_data_handler(base):
+    """The TLS data connection, mended where pyftpdlib 1.5.7 gets it wrong."""
+    import logging
+
+    class TlsData(base):
+        # A client may start its TLS handshake on a passive data connection before it sends
+        # RETR or STOR. pyftpdlib 1.5.7 takes the early handshake bytes for a dropped
+        # connection and resets it; a pending handshake must be read instead, as later
+        # pyftpdlib releases do.
+        def readable(self):
+            return self._ssl_accepting or super().readable()
+
+        # A data connection that closes before its TLS handshake is done never spoke TLS:
+        # refuse the transfer rather than report an empty file as received.
+        def handle_close(self):
+            if self._ssl_requested and not self._ssl_established and not self._closed:
+                self._resp = ("522 SSL handshake failed.", logging.getLogger("pyftpdlib").info)
+                self.close()
+                return
+            super().handle_close()
+
+    return TlsData
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("root")
@@ -63,8 +87,7 @@ def main():
         Handler.keyfile = args.tls[1]
         Handler.tls_control_required = True
         Handler.tls_data_required = True
-        from OpenSSL import SSL
-        Handler.ssl_protocol = SSL.TLSv1_2_METHOD
+        Handler.dtp_handler = tls_data_handler(Handler.dtp_handler)
 
     if args.cut_after:
         limit = args.cut_after
@@ -85,6 +108,8 @@ def main():
         Handler.dtp_handler = CutDTP
 
     Handler.authorizer = authorizer
+    # A refused login answers at once instead of after pyftpdlib's three seconds.
+    Handler.auth_failed_timeout = 0
     Handler.permit_foreign_addresses = False
     server = FTPServer(("127.0.0.1", 0), Handler)
     print(server.socket.getsockname()[1], flush=True)

@@ -1,6 +1,6 @@
 // The road of one round through a real server: a game master publishes a new game, two
 // players join and send their moves, the first player's fetch evaluates and uploads, the
-// second's only downloads. The same road runs over FTP and over a server folder.
+// second's only downloads. The same road runs over FTP, over FTPS and over a server folder.
 #include <gtest/gtest.h>
 
 #include "evaluation/action_log.h"
@@ -36,7 +36,7 @@ bool hasWarning(const RecordingNotices& n, std::string_view utf8) {
     return false;
 }
 
-enum class Backend { Folder, Ftp };
+enum class Backend { Folder, Ftp, Ftps };
 
 class RoadTest : public ::testing::TestWithParam<Backend> {
 protected:
@@ -44,8 +44,9 @@ protected:
         fs::create_directories(root / "html/Torvinel/Games");
         scratch.write("root/html/Torvinel/Programversion.txt", "6.22 Rev.5\r\n");
         fs::create_directories(scratch / "lists");
-        if (GetParam() == Backend::Ftp) {
-            ftp = std::make_unique<FtpServerProcess>(root, scratch.path());
+        if (GetParam() != Backend::Folder) {
+            ftp = std::make_unique<FtpServerProcess>(root, scratch.path(),
+                                                     FtpServerProcess::Options{.tls = GetParam() == Backend::Ftps});
             server = makeServer(ftp->config());
         } else {
             server = makeFolderServer(root);
@@ -270,8 +271,15 @@ TEST_P(RoadTest, RunDueEvaluatesOnceAtTheZat) {
     EXPECT_FALSE(fs::exists(serverGame() / "runde002.dat"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, RoadTest, ::testing::Values(Backend::Folder, Backend::Ftp),
-                         [](const auto& info) { return std::string(info.param == Backend::Folder ? "Folder" : "Ftp"); });
+INSTANTIATE_TEST_SUITE_P(Backends, RoadTest, ::testing::Values(Backend::Folder, Backend::Ftp, Backend::Ftps),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Backend::Folder: return std::string("Folder");
+                                 case Backend::Ftp: return std::string("Ftp");
+                                 case Backend::Ftps: return std::string("Ftps");
+                             }
+                             return std::string();
+                         });
 
 // Faults on the way: each gives its warning and loses no file.
 TEST(RoadFaultTest, ServerDownWrongPasswordAndMissingGame) {

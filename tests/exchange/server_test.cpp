@@ -13,7 +13,18 @@ namespace fs = std::filesystem;
 using test::FtpServerProcess;
 using test::ScratchDir;
 
-enum class Backend { Folder, Ftp, Ftps };
+// FTP in active mode (the default) and in passive mode, FTPS with its default mode.
+enum class Backend { Folder, Ftp, FtpPassive, Ftps };
+
+std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
+    switch (info.param) {
+        case Backend::Folder: return "Folder";
+        case Backend::Ftp: return "Ftp";
+        case Backend::FtpPassive: return "FtpPassive";
+        case Backend::Ftps: return "Ftps";
+    }
+    return "";
+}
 
 class ServerBackendTest : public ::testing::TestWithParam<Backend> {
 protected:
@@ -27,7 +38,9 @@ protected:
         } else {
             ftp = std::make_unique<FtpServerProcess>(root, scratch.path(),
                                                      FtpServerProcess::Options{GetParam() == Backend::Ftps});
-            server = makeServer(ftp->config());
+            ServerConfig config = ftp->config();
+            config.passive = GetParam() == Backend::FtpPassive;
+            server = makeServer(config);
         }
     }
 
@@ -103,12 +116,11 @@ TEST_P(ServerBackendTest, ADownloadIntoAFolderThatCannotBeWrittenFailsAndKeepsTh
     EXPECT_EQ(std::distance(fs::directory_iterator(local), fs::directory_iterator()), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, ServerBackendTest, ::testing::Values(Backend::Folder, Backend::Ftp),
-                         [](const auto& info) { return std::string(info.param == Backend::Folder ? "Folder" : "Ftp"); });
+INSTANTIATE_TEST_SUITE_P(Backends, ServerBackendTest,
+                         ::testing::Values(Backend::Folder, Backend::Ftp, Backend::FtpPassive, Backend::Ftps),
+                         backendName);
 
-// Over TLS the control connection is checked end to end: the certificate, the login and the
-// look-ups. (Data transfers over TLS are left out: the libcurl of the test machine and the
-// test server do not agree on the TLS data connection.)
+// Over TLS the login depends on the certificate and the password.
 TEST(FtpsTest, LogsInWithACheckedCertificateAndLooksUp) {
     ScratchDir scratch;
     fs::create_directories(scratch / "root/html/Torvinel/Games/Nebelsee");
