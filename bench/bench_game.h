@@ -7,6 +7,9 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
+
+#include <benchmark/benchmark.h>
 
 #include "evaluation/evaluation_context.h"
 #include "setup/new_game.h"
@@ -37,19 +40,24 @@ private:
     std::filesystem::path path_;
 };
 
+// A new game of the largest size with seed 7.
+inline NewGameParams largestGameParams(std::string gameName) {
+    NewGameParams params;
+    params.gameName = std::move(gameName);
+    params.playerCount = kMaxPlayers;
+    params.mapWidth = kMaxWidth;
+    params.mapHeight = kMaxHeight;
+    params.zatMinutes = 1440;
+    params.zatText = "24.12.2026 19:00:00";
+    params.seed = 7;
+    return params;
+}
+
 // Round 0 of a generated game of the largest size with seed 7, in memory; its folder is
 // empty until a benchmark writes into it.
 struct BenchGame {
     BenchGame() : game(folder.path()), names(game, random) {
-        NewGameParams params;
-        params.gameName = "Bench";
-        params.playerCount = kMaxPlayers;
-        params.mapWidth = kMaxWidth;
-        params.mapHeight = kMaxHeight;
-        params.zatMinutes = 1440;
-        params.zatText = "24.12.2026 19:00:00";
-        params.seed = 7;
-        createNewGame(*state, params, random, names);
+        createNewGame(*state, largestGameParams("Bench"), random, names);
     }
 
     // Gives every realm clans of 300-999 people on random dry fields until it has `count`.
@@ -76,5 +84,20 @@ struct BenchGame {
     RecordingProgress progress;
     std::unique_ptr<GameState> state = std::make_unique<GameState>();
 };
+
+// Runs `phases` on a fresh copy of the game's state in every iteration, with seed 7; the
+// copying is not timed.
+template <typename Phases>
+void onCopies(benchmark::State& run, BenchGame& g, Phases phases) {
+    auto work = std::make_unique<GameState>();
+    for (auto _ : run) {
+        run.PauseTiming();
+        *work = *g.state;
+        Random random(7);
+        EvaluationContext ctx(*work, g.game, g.game, random, g.progress, g.notices);
+        run.ResumeTiming();
+        phases(ctx);
+    }
+}
 
 }  // namespace torvinel::bench

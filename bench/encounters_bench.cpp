@@ -49,15 +49,7 @@ struct CrowdedGame : bench::BenchGame {
 void runCrowded(benchmark::State& run, int fields, Mood mood) {
     const int clans = static_cast<int>(run.range(0));
     CrowdedGame g(clans, fields, mood);
-    auto work = std::make_unique<GameState>();
-    for (auto _ : run) {
-        run.PauseTiming();
-        *work = *g.state;
-        Random random(7);
-        EvaluationContext ctx(*work, g.game, g.game, random, g.progress, g.notices);
-        run.ResumeTiming();
-        runActions(ctx);
-    }
+    bench::onCopies(run, g, [](EvaluationContext& ctx) { runActions(ctx); });
     run.counters["clans"] = 12.0 * clans;
 }
 

@@ -62,27 +62,18 @@ FullGame& fullGame() {
 
 // Runs phases on a fresh copy of the prepared game in every iteration.
 template <typename Phases>
-void onCopies(benchmark::State& run, Phases phases) {
-    FullGame& g = fullGame();
-    auto work = std::make_unique<GameState>();
-    for (auto _ : run) {
-        run.PauseTiming();
-        *work = *g.state;
-        Random random(7);
-        EvaluationContext ctx(*work, g.game, g.game, random, g.progress, g.notices);
-        run.ResumeTiming();
-        phases(ctx);
-    }
+void onFullGameCopies(benchmark::State& run, Phases phases) {
+    bench::onCopies(run, fullGame(), phases);
     run.counters["lines"] = 12.0 * kMaxClans;
 }
 
 void BM_PrepareOrders(benchmark::State& run) {
-    onCopies(run, [](EvaluationContext& ctx) { prepareOrders(ctx); });
+    onFullGameCopies(run, [](EvaluationContext& ctx) { prepareOrders(ctx); });
 }
 BENCHMARK(BM_PrepareOrders)->Unit(benchmark::kMillisecond);
 
 void BM_PrepareOrdersAndRunActions(benchmark::State& run) {
-    onCopies(run, [](EvaluationContext& ctx) {
+    onFullGameCopies(run, [](EvaluationContext& ctx) {
         prepareOrders(ctx);
         runActions(ctx);
     });

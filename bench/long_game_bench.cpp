@@ -31,14 +31,7 @@ constexpr std::uint32_t kFirstSeed = 1000;  // round r is evaluated with kFirstS
 // Round 0 of a new game in `game`, as torvinel-gm new-game writes it.
 void createGame(const DataFolder& game, const DataFolder& lists) {
     auto state = std::make_unique<GameState>();
-    NewGameParams params;
-    params.gameName = "Lang";
-    params.playerCount = kMaxPlayers;
-    params.mapWidth = kMaxWidth;
-    params.mapHeight = kMaxHeight;
-    params.zatMinutes = 1440;
-    params.zatText = "24.12.2026 19:00:00";
-    params.seed = 7;
+    const NewGameParams params = bench::largestGameParams("Lang");
     Random random(params.seed);
     RecordingProgress progress;
     RecordingNotices notices;

@@ -161,6 +161,24 @@ bool writeAll(int fd, std::string_view content) {
     return true;
 }
 
+bool closeWritten(int fd, bool written) {
+    int error = errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    errno = error;
+    return written;
+}
+
+bool closeWrittenOrRemove(int fd, bool written, const fs::path& temp) {
+    if (closeWritten(fd, written)) return true;
+    const int error = errno;
+    ::unlink(temp.c_str());
+    errno = error;
+    return false;
+}
+
 DataFolder::DataFolder(fs::path dir) : dir_(std::move(dir)) {}
 
 fs::path DataFolder::resolve(std::string_view name) const {
@@ -239,15 +257,10 @@ bool DataFolder::writeFile(std::string_view name, std::string_view content) cons
     fs::path temp;
     int fd = createHiddenFile(dir_, "tmp", target.filename().string(), temp);
     if (fd < 0) return failed(name, errno);
-    bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
+    const bool ok = closeWritten(fd, writeAll(fd, content) && ::fsync(fd) == 0);
     // rename replaces a link or FIFO itself and never writes through it; a folder refuses.
     if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return true;
-    if (ok) error = errno;
+    const int error = errno;
     ::unlink(temp.c_str());
     return failed(name, error);
 }
@@ -267,13 +280,7 @@ bool DataFolder::appendLine(std::string_view name, std::string_view line) const 
     }
     std::string text(line);
     text.append("\r\n");
-    bool ok = writeAll(fd, text);
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    return ok || failed(name, error);
+    return closeWritten(fd, writeAll(fd, text)) || failed(name, errno);
 }
 
 }  // namespace torvinel

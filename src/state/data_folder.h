@@ -90,6 +90,11 @@ int createHiddenFile(const std::filesystem::path& dir, std::string_view kind, st
                      std::filesystem::path& created);
 // Writes all of content to fd; false on any error.
 bool writeAll(int fd, std::string_view content);
+// Closes fd after writing to it: false when the writing (`written` false) or the close
+// failed, with errno the first of those errors; a failed close loses buffered data too.
+bool closeWritten(int fd, bool written);
+// closeWritten, and on failure the file at `temp` is removed (errno is kept).
+bool closeWrittenOrRemove(int fd, bool written, const std::filesystem::path& temp);
 
 class DataFolder {
 public:

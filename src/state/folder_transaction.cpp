@@ -218,17 +218,7 @@ bool FolderTransaction::stageWrite(std::string_view name, std::string_view conte
     fs::path temp;
     int fd = createHiddenFile(folder_.dir(), kStagedKind, name, temp);
     if (fd < 0) return false;
-    bool ok = writeAll(fd, content);
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        errno = error;
-        return false;
-    }
+    if (!closeWrittenOrRemove(fd, writeAll(fd, content), temp)) return false;
     const std::string key = toLowerAscii(std::string(name));
     auto it = staged_.find(key);
     if (it != staged_.end()) {
@@ -255,17 +245,8 @@ bool FolderTransaction::stageAppend(std::string_view name, std::string_view line
         if (fd < 0) return false;
         // Appending continues a regular file that is there; anything else is replaced.
         const fs::path existing = folder_.dir() / realName(std::string(name));
-        bool ok = entryKind(existing) != EntryKind::Regular || copyInto(existing, fd);
-        int error = errno;
-        if (::close(fd) != 0 && ok) {
-            ok = false;
-            error = errno;
-        }
-        if (!ok) {
-            ::unlink(temp.c_str());
-            errno = error;
+        if (!closeWrittenOrRemove(fd, entryKind(existing) != EntryKind::Regular || copyInto(existing, fd), temp))
             return false;
-        }
         it = staged_.emplace(key, Staged{std::string(name), std::move(temp)}).first;
         order_.push_back(key);
     }
@@ -273,14 +254,7 @@ bool FolderTransaction::stageAppend(std::string_view name, std::string_view line
     if (fd < 0) return false;
     std::string text(line);
     text.append("\r\n");
-    bool ok = writeAll(fd, text);
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    errno = error;
-    return ok;
+    return closeWritten(fd, writeAll(fd, text));
 }
 
 void FolderTransaction::remove(std::string_view name) {
@@ -338,17 +312,10 @@ bool FolderTransaction::commit(std::string_view last) {
     {
         fs::path temp;
         int fd = createHiddenFile(dir, kStagedKind, "commit", temp);
-        bool written = fd >= 0 && writeAll(fd, journal) && ::fsync(fd) == 0;
-        int error = errno;
-        if (fd >= 0 && ::close(fd) != 0 && written) {
-            written = false;
-            error = errno;
-        }
-        if (written && ::rename(temp.c_str(), (dir / std::string(kJournal)).c_str()) != 0) {
-            written = false;
-            error = errno;
-        }
+        const bool written = fd >= 0 && closeWritten(fd, writeAll(fd, journal) && ::fsync(fd) == 0) &&
+                             ::rename(temp.c_str(), (dir / std::string(kJournal)).c_str()) == 0;
         if (!written) {
+            const int error = errno;
             if (!temp.empty()) ::unlink(temp.c_str());
             return fail(fmt::format("the game folder cannot be written: {}", systemError(error)));
         }

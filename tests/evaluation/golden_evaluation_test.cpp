@@ -87,10 +87,16 @@ TEST(GoldenEvaluation, AFightOfTwoRealmsGivesTheLogReportsAndRoundWorkedOutByHan
     const GameState& next = *scene.next;
     EXPECT_EQ(stepTable(next), test::readFile(test::fixture("golden/fight/expected/steps.txt")));
 
-    // The sections of the round file that the actions decide and the change of round leaves alone.
+    // The sections of the round file that the actions decide (the founding's farmland aside,
+    // the change of round leaves them alone).
     const std::string round = scene.dir.read("runde001.dat");
     const std::string wonFights = "Gewonnene K\xe4mpfe :";
     EXPECT_EQ(section(round, "Feld 1 :", "Feld 2 :") + section(round, "Magie :", "Hoehe :") +
+                  section(round, "Holz-Vorrat :", "Stein-Vorrat :") +
+                  section(round, "Stein-Vorrat :", "D\xfcnger-Vorrat :") +
+                  section(round, "Holz-Verbrauch :", "Stein-Verbrauch :") +
+                  section(round, "Stein-Verbrauch :", "D\xfcnger-Verbrauch :") +
+                  section(round, "Siedlungen :", "magische Befehle :") +
                   section(round, "Kaempfe :", "Kontakte :") + section(round, "Kontakte :", wonFights) +
                   section(round, wonFights, "TweetCounter :"),
               test::readFile(test::fixture("golden/fight/expected/sections.txt")));
@@ -115,12 +121,20 @@ TEST(GoldenEvaluation, AFightOfTwoRealmsGivesTheLogReportsAndRoundWorkedOutByHan
         texts.resize(std::min<std::size_t>(texts.size(), 4));
         return texts;
     };
-    EXPECT_THAT(firstFour(scene.messages(1)),
-                ::testing::ElementsAre(separator, " ", "ag005 : Kontakt mit Bert",
+    // Fuchs founds its settlement in step 1 before the clans of that step meet.
+    auto firstFive = [](std::vector<std::string> texts) {
+        texts.resize(std::min<std::size_t>(texts.size(), 5));
+        return texts;
+    };
+    EXPECT_THAT(firstFive(scene.messages(1)),
+                ::testing::ElementsAre(separator, " ", "Auf ab006 wurde eine neue Siedlung gegr\xfcndet.",
+                                       "ag005 : Kontakt mit Bert",
                                        "ae003, 3. Schritt : Kampf gegen Bert (-200) : (-200, total)"));
     EXPECT_THAT(firstFour(scene.messages(2)),
                 ::testing::ElementsAre(separator, " ", "ag005 : Kontakt mit Anna",
                                        "ae003, 3. Schritt : Kampf gegen Anna (-200) : (-200, +50 Vorrat)"));
+    // The change of round farms three fields around the new settlement and harvests 3 x 12.
+    EXPECT_THAT(scene.messages(1), ::testing::Contains("Nahrungs-Ernte : 36"));
     // Sighting after the change of round: each realm sees the other's clan 2.83 fields away.
     EXPECT_THAT(scene.messages(1), ::testing::Contains(::testing::MatchesRegex("Auf ae003 steht Bert mit [0-9]+ Leuten\\.")));
     EXPECT_THAT(scene.messages(2), ::testing::Contains(::testing::MatchesRegex("Auf ag005 steht Anna mit [0-9]+ Leuten\\.")));
