@@ -17,8 +17,6 @@ namespace {
 constexpr int kTidyPauseMs = 1000;
 constexpr int kSmallestClan = 5;
 
-int playerCount(const GameState& state) { return std::clamp(state.playerCount, 0, kMaxPlayers); }
-int clanCount(const GameState& state, int p) { return std::clamp(state.player(p).clanCount, 0, kMaxClans); }
 
 // The people-weighted mean of two values, each product and quotient in single precision.
 int weightedMean(int first, int firstPeople, int second, int secondPeople) {
@@ -71,8 +69,8 @@ void merge(ClanRecord& into, ClanRecord& from) {
 void mergeClans(EvaluationContext& ctx) {
     ctx.progress.pause(kTidyPauseMs);
     GameState& state = ctx.state;
-    for (int p = 1; p <= playerCount(state); ++p) {
-        const int n = clanCount(state, p);
+    for (int p = 1; p <= state.playerLimit(); ++p) {
+        const int n = state.player(p).clanLimit();
         for (int i = 1; i < n; ++i)
             for (int j = i + 1; j <= n; ++j)
                 if (state.clan(p, i).position() == state.clan(p, j).position())
@@ -83,9 +81,9 @@ void mergeClans(EvaluationContext& ctx) {
 void updateClans(EvaluationContext& ctx) {
     ctx.progress.pause(kTidyPauseMs);
     GameState& state = ctx.state;
-    for (int p = 1; p <= playerCount(state); ++p) {
+    for (int p = 1; p <= state.playerLimit(); ++p) {
         PlayerState& pl = state.player(p);
-        const int n = clanCount(state, p);
+        const int n = state.player(p).clanLimit();
         // One pass keeps the remaining clans in order, as moving each tail down one slot would.
         int kept = 0;
         for (int c = 1; c <= n; ++c) {
@@ -101,17 +99,17 @@ void updateClans(EvaluationContext& ctx) {
 
 void sightForeignClans(EvaluationContext& ctx) {
     GameState& state = ctx.state;
-    const int players = playerCount(state);
+    const int players = state.playerLimit();
     std::vector<std::array<FieldXY, kMaxClans + 1>> fields(players + 1);
     for (int p = 1; p <= players; ++p)
-        for (int c = 1; c <= clanCount(state, p); ++c) fields[p][c] = parseCoord(state.clan(p, c).position());
+        for (int c = 1; c <= state.player(p).clanLimit(); ++c) fields[p][c] = parseCoord(state.clan(p, c).position());
     for (int p = 1; p <= players; ++p) {
         const float range = static_cast<float>(state.player(p).sightRange);
         for (int q = 1; q <= players; ++q) {
             if (q == p) continue;
-            for (int r = 1; r <= clanCount(state, q); ++r) {
+            for (int r = 1; r <= state.player(q).clanLimit(); ++r) {
                 const FieldXY f = fields[q][r];
-                for (int s = 1; s <= clanCount(state, p); ++s) {
+                for (int s = 1; s <= state.player(p).clanLimit(); ++s) {
                     const FieldXY o = fields[p][s];
                     const float dx = static_cast<float>(o.x - f.x);
                     const float dy = static_cast<float>(o.y - f.y);

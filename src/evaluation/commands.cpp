@@ -244,7 +244,7 @@ void callClans(ClanAction& a) {
     if (!target || std::abs(target->x - here.x) > 1 || std::abs(target->y - here.y) > 1) return;
     const std::string message = fmt::sprintf("%s : Message von %s (%s) : %s", a.token.first,
                                              state.player(a.player).playerName.view(), formatCoord(here), a.token.second);
-    for (int u = 1; u <= std::min(state.playerCount, kMaxPlayers); ++u) {
+    for (int u = 1; u <= state.playerLimit(); ++u) {
         if (u == a.player) continue;
         const PlayerState& other = state.player(u);
         for (int c = 1; c <= std::min(other.clanCount, kMaxClans); ++c) {
@@ -339,7 +339,7 @@ void toggleAlliance(ClanAction& a) {
     const int n = leadingInt(a.token.first);
     logArgument(a, fmt::format("{}", n));
     GameState& state = a.state();
-    if (n < 1 || n > std::min(state.playerCount, kMaxPlayers)) return;
+    if (n < 1 || n > state.playerLimit()) return;
     FixedText<kMaxPlayers>& allies = state.player(a.player).allies;
     // A short string counts the missing players as no allies.
     while (allies.size() < static_cast<std::size_t>(n)) allies.put(allies.size(), "0");
@@ -384,7 +384,7 @@ void build(ClanAction& a) {
     }
     int own = 0;
     int foreign = 0;
-    for (int p = 1; p <= std::min(state.playerCount, kMaxPlayers); ++p) {
+    for (int p = 1; p <= state.playerLimit(); ++p) {
         const PlayerState& pl = state.player(p);
         for (int c = 1; c <= std::min(pl.clanCount, kMaxClans); ++c)
             if (pl.clans[c].position() == field) (p == a.player ? own : foreign) += pl.clans[c].people();

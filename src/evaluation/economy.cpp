@@ -26,7 +26,6 @@ constexpr int kSmallRealm = 1000;  // realms with fewer people grow faster from 
 constexpr int kSmallRealmRound = 10;
 constexpr int kMaxStrengthLoss = 20;  // per cent lost this round above which a clan does not grow
 
-int players(const GameState& state) { return std::min(state.playerCount, kMaxPlayers); }
 int clans(const PlayerState& pl) { return std::min(pl.clanCount, kMaxClans); }
 
 // The field of a clan; false for a position that is not a field of the map.
@@ -38,7 +37,7 @@ bool clanField(const GameState& state, const ClanRecord& clan, FieldXY& f) {
 // Calls work(p, c, clan, field) for every clan on the map, players and clans ascending.
 template <typename Work>
 void forEachClanOnMap(GameState& state, Work work) {
-    for (int p = 1; p <= players(state); ++p) {
+    for (int p = 1; p <= state.playerLimit(); ++p) {
         PlayerState& pl = state.player(p);
         for (int c = 1; c <= clans(pl); ++c) {
             FieldXY f;
@@ -217,7 +216,7 @@ void layFarmland(EvaluationContext& ctx) {
 void feedAndGrow(EvaluationContext& ctx) {
     GameState& state = ctx.state;
     const std::string eaten = toCp1252("Es wurden %d Nahrungsvorräte verbraucht.");
-    for (int p = 1; p <= players(state); ++p) {
+    for (int p = 1; p <= state.playerLimit(); ++p) {
         PlayerState& pl = state.player(p);
         const int need = state.totalPeople(p);
         if (pl.food >= need || need <= 0) {
@@ -258,7 +257,7 @@ void feedAndGrow(EvaluationContext& ctx) {
 
 void bringInHarvest(EvaluationContext& ctx) {
     GameState& state = ctx.state;
-    for (int p = 1; p <= players(state); ++p) {
+    for (int p = 1; p <= state.playerLimit(); ++p) {
         PlayerState& pl = state.player(p);
         int harvest = 0;
         for (int c = 1; c <= clans(pl); ++c) {
@@ -313,7 +312,7 @@ void catchJohoos(EvaluationContext& ctx) {
             }
         }
     }
-    for (int p = 1; p <= players(state); ++p) {
+    for (int p = 1; p <= state.playerLimit(); ++p) {
         PlayerState& pl = state.player(p);
         pl.sightRange = 0.008f * static_cast<float>(pl.johoos) + 3.0f;
     }

@@ -30,8 +30,6 @@ constexpr char kAttack = 'a';
 constexpr char kFlight = 'f';
 constexpr char kTheft = 'n';
 
-int playerCount(const GameState& state) { return std::clamp(state.playerCount, 0, kMaxPlayers); }
-int clanCount(const GameState& state, int p) { return std::clamp(state.player(p).clanCount, 0, kMaxClans); }
 
 // A clan position as a map key: its characters as they stand (at most five).
 std::uint64_t fieldKey(std::string_view position) {
@@ -79,12 +77,12 @@ struct FieldGroup {
 class Encounters {
 public:
     Encounters(EvaluationContext& ctx, int step)
-        : ctx_(ctx), state_(ctx.state), step_(step), players_(playerCount(ctx.state)) {}
+        : ctx_(ctx), state_(ctx.state), step_(step), players_(ctx.state.playerLimit()) {}
 
     void run() {
         if (!groupClans()) return;
         for (int a = 1; a < players_; ++a)
-            for (int c = 1; c <= clanCount(state_, a); ++c) meetAll({a, c});
+            for (int c = 1; c <= state_.player(a).clanLimit(); ++c) meetAll({a, c});
     }
 
 private:
@@ -126,7 +124,7 @@ private:
 
         start_.reserve(static_cast<std::size_t>(players_) * kMaxClans);
         for (int p = 1; p <= players_; ++p)
-            for (int c = 1; c <= clanCount(state_, p); ++c) {
+            for (int c = 1; c <= state_.player(p).clanLimit(); ++c) {
                 alive_[p][c] = state_.clan(p, c).people() > 0;
                 start_.push_back({fieldKey(state_.clan(p, c).position()), {p, c}});
             }
@@ -533,8 +531,8 @@ void occupySettlements(EvaluationContext& ctx, int) {
     // The players with live clans on each settlement centre, as bits.
     std::unordered_map<std::uint64_t, unsigned> holders;
     for (int s = 1; s <= count; ++s) holders.emplace(fieldKey(state.settlement(s).position()), 0u);
-    for (int p = 1; p <= playerCount(state); ++p)
-        for (int c = 1; c <= clanCount(state, p); ++c) {
+    for (int p = 1; p <= state.playerLimit(); ++p)
+        for (int c = 1; c <= state.player(p).clanLimit(); ++c) {
             const ClanRecord& clan = state.clan(p, c);
             if (clan.people() <= 0) continue;
             auto it = holders.find(fieldKey(clan.position()));

@@ -44,8 +44,6 @@ constexpr int kFortificationStep = 7;
 constexpr int kWeaponStep = 7;
 constexpr int kBlastReach = 5;
 
-int playerLimit(const GameState& state) { return std::clamp(state.playerCount, 0, kMaxPlayers); }
-int clanLimit(const PlayerState& pl) { return std::clamp(pl.clanCount, 0, kMaxClans); }
 
 // Messages go to real players only: a settlement's owner field can hold any two digits.
 void tell(GameState& state, int player, const std::string& text) {
@@ -55,9 +53,9 @@ void tell(GameState& state, int player, const std::string& text) {
 // Calls f(player, clan, record) for every clan of every player standing on the field.
 template <typename F>
 void forEachClanOn(GameState& state, std::string_view field, F&& f) {
-    for (int p = 1; p <= playerLimit(state); ++p) {
+    for (int p = 1; p <= state.playerLimit(); ++p) {
         PlayerState& pl = state.player(p);
-        for (int c = 1; c <= clanLimit(pl); ++c)
+        for (int c = 1; c <= pl.clanLimit(); ++c)
             if (pl.clans[c].position() == field) f(p, c, pl.clans[c]);
     }
 }
@@ -203,10 +201,10 @@ void convertClans(GameState& state, int player, FieldXY from, FieldXY t) {
     if (!state.onMap(t) || settlementAt(state, t.x, t.y) != 0) return;
     const std::string field = formatCoord(t);
     PlayerState& own = state.player(player);
-    for (int u = 1; u <= playerLimit(state); ++u) {
+    for (int u = 1; u <= state.playerLimit(); ++u) {
         if (u == player) continue;
         PlayerState& other = state.player(u);
-        for (int c = 1; c <= clanLimit(other); ++c) {
+        for (int c = 1; c <= other.clanLimit(); ++c) {
             if (own.clanCount >= kMaxClans) return;
             ClanRecord& clan = other.clans[c];
             if (clan.position() != field || clan.people() <= 0) continue;
@@ -233,7 +231,7 @@ bool appendMagicOrder(GameState& state, int player, int spell, std::string_view 
 // The clan a prepared line names, or 0 when the line is rejected, too short or names none.
 int lineClan(const GameState& state, int player, const CommandLine& line, std::size_t length) {
     const int clan = line.clanNumber();
-    if (clan < 1 || clan > clanLimit(state.player(player)) || length <= kProgramOffset) return 0;
+    if (clan < 1 || clan > state.player(player).clanLimit() || length <= kProgramOffset) return 0;
     return clan;
 }
 

@@ -22,7 +22,6 @@ constexpr int kHerdHeight = 20;
 constexpr int kFireChance = 3;                // of a draw 0..10: about 30 per cent per cell downwind
 constexpr int kFireproofFortification = 40;  // a settlement of 10 fields does not burn
 
-int players(const GameState& state) { return std::min(state.playerCount, kMaxPlayers); }
 int clans(const PlayerState& pl) { return std::min(pl.clanCount, kMaxClans); }
 int width(const GameState& state) { return std::clamp(state.mapWidth, 1, kMaxWidth); }
 int height(const GameState& state) { return std::clamp(state.mapHeight, 1, kMaxHeight); }
@@ -54,7 +53,7 @@ bool drawField(EvaluationContext& ctx, Qualifies qualifies, FieldXY& out) {
 }
 
 // How many of a thing appear per round: a tenth of the players times tenths, rounded down.
-int perRound(const GameState& state, int tenths) { return players(state) * tenths / 10; }
+int perRound(const GameState& state, int tenths) { return state.playerLimit() * tenths / 10; }
 
 // The three cells downwind of (x, y), folded onto the map at the edges.
 std::array<FieldXY, 3> downwind(const GameState& state, int x, int y) {
@@ -80,9 +79,9 @@ void recogniseForeignClans(EvaluationContext& ctx) {
         const auto& order = state.magicOrders[i];
         if (leadingInt(order.slice(4, 2)) != kRecognise) continue;
         const int caster = leadingInt(order.slice(0, 3));
-        if (caster < 1 || caster > players(state)) continue;
+        if (caster < 1 || caster > state.playerLimit()) continue;
         const std::string_view target = order.slice(6, 5);
-        for (int q = 1; q <= players(state); ++q) {
+        for (int q = 1; q <= state.playerLimit(); ++q) {
             if (q == caster) continue;
             const PlayerState& other = state.player(q);
             for (int c = 1; c <= clans(other); ++c) {
@@ -218,7 +217,7 @@ void igniteFires(EvaluationContext& ctx) {
         state.underlay(x, y) = state.surface(x, y);
         state.surface(x, y) = 'f';
         const std::string field = formatCoord(x, y);
-        for (int p = 1; p <= players(state); ++p) {
+        for (int p = 1; p <= state.playerLimit(); ++p) {
             PlayerState& pl = state.player(p);
             for (int c = 1; c <= clans(pl); ++c) {
                 ClanRecord& clan = pl.clans[c];

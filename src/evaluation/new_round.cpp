@@ -55,7 +55,7 @@ constexpr std::array<Step, 24> kSteps{{
 void startRound(EvaluationContext& ctx) {
     GameState& state = ctx.state;
     ++state.round;
-    for (int p = 1; p <= std::min(state.playerCount, kMaxPlayers); ++p) {
+    for (int p = 1; p <= state.playerLimit(); ++p) {
         int& rate = state.player(p).growthRate;
         // A requested change takes effect now, within the usual limit.
         if (rate >= kPendingGrowthRate) rate -= kPendingGrowthRate;

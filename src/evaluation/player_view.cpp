@@ -9,7 +9,6 @@
 namespace torvinel {
 namespace {
 
-int players(const GameState& state) { return std::clamp(state.playerCount, 0, kMaxPlayers); }
 
 // Whether the clan stands on the map in the step being viewed, and where. A snapshot of a
 // clan that did not exist yet is empty, or blank where the round file padded it.
@@ -36,7 +35,7 @@ void markClouds(GameState& state) {
 }
 
 void markElfStones(GameState& state) {
-    for (int q = 1; q <= players(state); ++q) {
+    for (int q = 1; q <= state.playerLimit(); ++q) {
         for (int c = 1; c <= std::min(state.player(q).clanCount, kMaxClans); ++c) {
             FieldXY f;
             if (state.clan(q, c).elfStones() > 0 && clanField(state, q, c, f)) state.visibleMap[f] = 'y';
@@ -46,7 +45,7 @@ void markElfStones(GameState& state) {
 
 void fullView(GameState& state) {
     state.visibleMap = state.surface;
-    for (int q = 1; q <= players(state); ++q) {
+    for (int q = 1; q <= state.playerLimit(); ++q) {
         for (int c = 1; c <= std::min(state.player(q).clanCount, kMaxClans); ++c) {
             FieldXY f;
             if (clanField(state, q, c, f)) addPeople(state.ownPeople[f], state.clanPeople(q, c));
@@ -69,7 +68,7 @@ void uncover(GameState& state, FieldXY at, double range) {
 }
 
 void playerView(GameState& state, int p, Random& random) {
-    const int n = players(state);
+    const int n = state.playerLimit();
     const double range = 3 + 0.008 * state.player(p).johoos;
     for (int c = 1; c <= std::min(state.player(p).clanCount, kMaxClans); ++c) {
         FieldXY f;

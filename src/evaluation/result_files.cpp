@@ -22,14 +22,14 @@ bool writeAllResultFiles(EvaluationContext& ctx) {
     // clearing them, so one position's view leaves nothing behind for the next.
     if (!readRoundFile(state, state.round, ctx.game, ctx.notices)) return false;
     bool ok = true;
-    for (int p = 0; p <= std::min(state.playerCount, kMaxPlayers); ++p) ok = writeView(ctx, p) && ok;
+    for (int p = 0; p <= state.playerLimit(); ++p) ok = writeView(ctx, p) && ok;
     return ok;
 }
 
 bool writePlayerResultFile(EvaluationContext& ctx, int player) {
     GameState& state = ctx.state;
     if (!readRoundFile(state, state.round, ctx.game, ctx.notices)) return false;
-    if (player < 0 || player > std::min(state.playerCount, kMaxPlayers)) return false;
+    if (player < 0 || player > state.playerLimit()) return false;
     return writeView(ctx, player);
 }
 

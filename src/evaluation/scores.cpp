@@ -15,7 +15,6 @@ namespace {
 
 constexpr std::string_view kRule = "-------------------------";
 
-int players(const GameState& state) { return std::clamp(state.playerCount, 0, kMaxPlayers); }
 
 // A real value truncated into an int; values beyond the int range stop at its ends.
 int truncated(double value) {
@@ -196,7 +195,7 @@ std::string_view part(std::string_view text, std::size_t offset, std::size_t cou
 }  // namespace
 
 void computeInfluence(GameState& state) {
-    const int n = players(state);
+    const int n = state.playerLimit();
     state.influence.fill(0);
 
     std::array<float, kMaxPlayers + 1> weight{};
@@ -269,7 +268,7 @@ void computeInfluence(GameState& state) {
 }
 
 void computeScores(GameState& state) {
-    const int n = players(state);
+    const int n = state.playerLimit();
     computeInfluence(state);
     for (int p = 1; p <= n; ++p) {
         PlayerState& pl = state.player(p);
@@ -302,7 +301,7 @@ void computeScores(GameState& state) {
 }
 
 void electChief(GameState& state, NoticeSink& notices) {
-    const int n = players(state);
+    const int n = state.playerLimit();
     if (const int k = electionFactor(state.round); k > 0 && n > 0) {
         auto value = [&state](int PlayerState::*field) { return [&state, field](int p) { return state.player(p).*field; }; };
         const auto byScore = rankPlayers(state, value(&PlayerState::score));
@@ -373,7 +372,7 @@ void electChief(GameState& state, NoticeSink& notices) {
 }
 
 void showRanking(GameState& state) {
-    const int n = players(state);
+    const int n = state.playerLimit();
     const auto order = rankPlayers(state, [&state](int p) { return state.player(p).score; });
     if (state.round >= 8) {
         const int shown = gameOver(state) ? n : std::min(state.round - 5, n);
@@ -450,7 +449,7 @@ int victoryThreshold(const GameState& state, int player) {
 }
 
 bool gameOver(const GameState& state) {
-    for (int p = 1; p <= players(state); ++p)
+    for (int p = 1; p <= state.playerLimit(); ++p)
         if (state.player(p).victoryPoints >= victoryThreshold(state, p)) return true;
     return false;
 }

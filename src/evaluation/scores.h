@@ -46,7 +46,7 @@ bool gameOver(const GameState& state);
 template <typename Value>
 std::array<int, kMaxPlayers + 1> rankPlayers(const GameState& state, Value value) {
     std::array<int, kMaxPlayers + 1> s{};
-    const int n = std::clamp(state.playerCount, 0, kMaxPlayers);
+    const int n = state.playerLimit();
     for (int i = 1; i <= n; ++i) s[i] = i;
     for (int i = 1; i < n; ++i)
         for (int j = i + 1; j <= n; ++j)

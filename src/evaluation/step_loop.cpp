@@ -13,13 +13,12 @@
 namespace torvinel {
 namespace {
 
-int playerCount(const GameState& state) { return std::min(state.playerCount, kMaxPlayers); }
 
 void startActions(GameState& state) {
     state.magicOrderCount = 0;
     for (auto& order : state.magicOrders) order.clear();
     // Fertilizer gains and uses are the economy's and stay.
-    for (int p = 1; p <= playerCount(state); ++p) {
+    for (int p = 1; p <= state.playerLimit(); ++p) {
         PlayerState& pl = state.player(p);
         pl.foodGain = pl.johooGain = pl.woodGain = pl.stoneGain = pl.goldGain = pl.gemsGain = 0;
         pl.foodUse = pl.johooUse = pl.woodUse = pl.stoneUse = pl.goldUse = pl.gemsUse = 0;
@@ -56,7 +55,7 @@ void lineStep(ActionPhase& phase, int player, OrderLine& text) {
 
 void playStep(ActionPhase& phase) {
     GameState& state = phase.state();
-    const int players = playerCount(state);
+    const int players = state.playerLimit();
     phase.log.stepHeader(phase.step);
     for (int p = 1; p <= players; ++p)
         forEachOrderLine(state, p, [&](OrderLine& line) {

@@ -54,7 +54,7 @@ class ComputerPlayer {
 public:
     ComputerPlayer(EvaluationContext& ctx, int player, int maxRedraws)
         : ctx_(ctx), state_(ctx.state), player_(player), maxRedraws_(std::max(maxRedraws, 1)),
-          clanCount_(std::clamp(ctx.state.player(player).clanCount, 0, kMaxClans)),
+          clanCount_(ctx.state.player(player).clanLimit()),
           people_(clanCount_ + 1, 0), where_(clanCount_ + 1) {
         siteFree_.fill(-1);
         for (int c = 1; c <= clanCount_; ++c) {

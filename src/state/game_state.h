@@ -3,6 +3,7 @@
 // engine operation takes it as a parameter, so two games can live side by side. It is a few
 // megabytes: hold it on the heap (std::make_unique<GameState>()).
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -73,6 +74,8 @@ struct PlayerState {
 
     int clanCount = 0;
     std::array<ClanRecord, kMaxClans + 1> clans{};
+    // The clans the table holds, whatever the count of a damaged file says.
+    int clanLimit() const { return std::clamp(clanCount, 0, kMaxClans); }
     // Every clan after each step of the last evaluation: [clan][step], steps 1-24.
     int stepClanCount = 0;
     std::array<std::array<ClanRecord, kMaxSteps + 1>, kMaxClans + 1> stepClans{};
@@ -154,6 +157,8 @@ struct GameState {
     std::array<std::array<std::int16_t, kMaxMoveLines>, kPlayerSlots> sentLineClans{};
     MoveLines previousMoveLines{};  // client: the own orders of the previous round
 
+    // The realms the tables hold, whatever the count of a damaged file says.
+    int playerLimit() const { return std::clamp(playerCount, 0, kMaxPlayers); }
     PlayerState& player(int p) { return players[p]; }
     const PlayerState& player(int p) const { return players[p]; }
     ClanRecord& clan(int p, int c) { return players[p].clans[c]; }

@@ -48,7 +48,7 @@ class ResultWriter {
 public:
     ResultWriter(GameState& state, int player, const DataFolder& game, Random& random, NoticeSink& notices)
         : s_(state), p_(player), game_(game), random_(random), notices_(notices),
-          players_(std::clamp(state.playerCount, 0, kMaxPlayers)),
+          players_(state.playerLimit()),
           width_(std::clamp(state.mapWidth, 0, kMaxWidth)),
           height_(std::clamp(state.mapHeight, 0, kMaxHeight)) {}
 
@@ -93,7 +93,7 @@ public:
         s_.currentStep = 0;
 
         out_.line("----Sippen");
-        const int clans = gm ? 0 : std::clamp(pl.clanCount, 0, kMaxClans);
+        const int clans = gm ? 0 : pl.clanLimit();
         out_.linef("%d", clans);
         for (int c = 1; c <= clans; ++c) out_.line(pl.clans[c].text);
         settlements();

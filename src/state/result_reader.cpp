@@ -165,7 +165,7 @@ public:
         if (auto at = find("----Zahl der Spieler")) {
             std::size_t i = *at;
             number(i, s_.playerCount);
-            s_.playerCount = std::clamp(s_.playerCount, 0, kMaxPlayers);
+            s_.playerCount = s_.playerLimit();
         }
 
         for (int p = 0; p <= s_.playerCount; ++p) s_.players[p].realName.clear();
@@ -422,7 +422,7 @@ bool readResultFile(GameState& state, AllyList& allies, int round, int player, i
     }
 
     // The names of the realms the own clans met, from the reports of every round so far.
-    const int players = std::clamp(state.playerCount, 0, kMaxPlayers);
+    const int players = state.playerLimit();
     for (int k = 0; k <= round; ++k) {
         const ResultDigest* digest = cache->digest(folder, k, player, ResultCache::signatureOf(folder, k, player));
         if (!digest) {

@@ -98,7 +98,7 @@ class Writer {
 public:
     explicit Writer(const GameState& state)
         : s_(state),
-          players_(std::clamp(state.playerCount, 0, kMaxPlayers)),
+          players_(state.playerLimit()),
           width_(std::clamp(state.mapWidth, 0, kMaxWidth)),
           height_(std::clamp(state.mapHeight, 0, kMaxHeight)) {}
 

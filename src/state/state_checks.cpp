@@ -103,7 +103,7 @@ std::vector<std::string> roundFileProblems(const GameState& state, const DataFol
     auto differs = [&](std::string what) {
         if (problems.size() < 10) problems.push_back(what + " differs after reading the round file");
     };
-    for (int p = 1; p <= std::min(state.playerCount, kMaxPlayers); ++p) {
+    for (int p = 1; p <= state.playerLimit(); ++p) {
         const PlayerState& a = state.player(p);
         const PlayerState& b = reread->player(p);
         if (a.clanCount != b.clanCount) differs(fmt::format("player {}: clan count", p));

@@ -182,7 +182,9 @@ TEST_F(MapView, DamagedFilesDrawWhatTheyCan) {
     EXPECT_EQ(state->foreignPeople(2, 2), INT_MAX);
 
     // Nothing but garbage, and a displayed round before the first.
-    test::writeFile(dir / "res00_08.dat", std::string(3000, '\0') + "\n\n\xff----Symbole");
+    std::string garbage(3000, '\0');
+    garbage += "\n\n\xff----Symbole";
+    test::writeFile(dir / "res00_08.dat", garbage);
     EXPECT_TRUE(loadMapView(*state, 0, 8, folder, notices, nullptr));
     EXPECT_TRUE(loadMapView(*state, -1, 8, folder, notices, nullptr));
 }
