@@ -69,6 +69,14 @@ int clanCount(const GameState& state) {
     return clans;
 }
 
+// A new game in `game` whose rounds before the last are evaluated; the state after them.
+std::unique_ptr<GameState> playUpToLastRound(const DataFolder& game, const DataFolder& lists) {
+    createGame(game, lists);
+    auto state = std::make_unique<GameState>();
+    for (int round = 0; round < kRounds; ++round) evaluate(*state, game, lists, round);
+    return state;
+}
+
 // Wall-clock time and the process's processor time of each evaluation go to stderr; the
 // counters give their means, the slowest round and the number of broken promises found.
 void BM_FortyComputerRounds(benchmark::State& run) {
@@ -117,9 +125,7 @@ void BM_EvaluateRound40(benchmark::State& run) {
     const DataFolder lists(TORVINEL_EXAMPLES);
     bench::BenchFolder folder;
     const DataFolder game(folder.path());
-    createGame(game, lists);
-    auto state = std::make_unique<GameState>();
-    for (int round = 0; round < kRounds; ++round) evaluate(*state, game, lists, round);
+    auto state = playUpToLastRound(game, lists);
     for (auto _ : run) {
         run.PauseTiming();
         // The computer's moves of round 40 are generated anew in every iteration.
@@ -135,9 +141,7 @@ void BM_NewRoundOfRound40(benchmark::State& run) {
     const DataFolder lists(TORVINEL_EXAMPLES);
     bench::BenchFolder folder;
     const DataFolder game(folder.path());
-    createGame(game, lists);
-    auto state = std::make_unique<GameState>();
-    for (int round = 0; round < kRounds; ++round) evaluate(*state, game, lists, round);
+    auto state = playUpToLastRound(game, lists);
     RecordingNotices notices;
     readRoundFile(*state, kRounds, game, notices);
     auto work = std::make_unique<GameState>();

@@ -168,26 +168,29 @@ int publishNewGame(const fs::path& gameDir, const NewGameRequest& request, const
     return 0;
 }
 
-void addServerCommands(CLI::App& app, int* status) {
-    auto fetch = std::make_shared<ServerOptions>();
-    auto* f = app.add_subcommand("fetch-moves", "The game master fetches every player's move of a round from the server.");
-    addGameOptions(f, *fetch);
-    f->footer(
-        "Downloads zugRR_PP.txt of every position into the game's local folder (and the round file\n"
-        "when it is not there). The report of the moves that came goes to stderr.\n"
-        "Exit status: 0 on success, 1 when the server or a file failed, 2 when the server cannot be\n"
-        "reached or refuses the login.");
-    f->callback([fetch, status] { *status = fetchMoves(*fetch); });
+// A subcommand that works on one game of the local games folder and the server.
+void addGameCommand(CLI::App& app, int* status, const char* name, const char* description, const char* footer,
+                    int (*run)(const ServerOptions&)) {
+    auto options = std::make_shared<ServerOptions>();
+    auto* cmd = app.add_subcommand(name, description);
+    addGameOptions(cmd, *options);
+    cmd->footer(footer);
+    cmd->callback([options, status, run] { *status = run(*options); });
+}
 
-    auto pub = std::make_shared<ServerOptions>();
-    auto* p = app.add_subcommand("publish", "Upload the output of an evaluation run in the game's local folder.");
-    addGameOptions(p, *pub);
-    p->footer(
-        "Uploads runde###.dat and aktio###.dat of round N, and for every position the evaluated\n"
-        "move of round N - 1 and the result of round N. Every uploaded local file is deleted; a file\n"
-        "whose upload failed stays for a later try.\n"
-        "Exit status: 0 when everything was uploaded, 1 otherwise, 2 when the server cannot be reached.");
-    p->callback([pub, status] { *status = publish(*pub); });
+void addServerCommands(CLI::App& app, int* status) {
+    addGameCommand(app, status, "fetch-moves", "The game master fetches every player's move of a round from the server.",
+                   "Downloads zugRR_PP.txt of every position into the game's local folder (and the round file\n"
+                   "when it is not there). The report of the moves that came goes to stderr.\n"
+                   "Exit status: 0 on success, 1 when the server or a file failed, 2 when the server cannot be\n"
+                   "reached or refuses the login.",
+                   fetchMoves);
+    addGameCommand(app, status, "publish", "Upload the output of an evaluation run in the game's local folder.",
+                   "Uploads runde###.dat and aktio###.dat of round N, and for every position the evaluated\n"
+                   "move of round N - 1 and the result of round N. Every uploaded local file is deleted; a file\n"
+                   "whose upload failed stays for a later try.\n"
+                   "Exit status: 0 when everything was uploaded, 1 otherwise, 2 when the server cannot be reached.",
+                   publish);
 
     auto due = std::make_shared<ServerOptions>();
     auto seed = std::make_shared<std::optional<std::uint32_t>>();

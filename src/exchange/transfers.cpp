@@ -22,6 +22,16 @@ void refuseName(NoticeSink& notices, std::string_view name) {
     notices.notice(NoticeKind::Warning, cformat(toCp1252("Der Name '%s' ist nicht zulässig !").c_str(), shown.c_str()));
 }
 
+namespace {
+// Whether a game's file may be named on the server and on disk; warns about the name that
+// may not.
+bool safeGameFile(const Exchange& ex, std::string_view game, std::string_view file) {
+    if (isSafeName(game) && isSafeName(file)) return true;
+    refuseName(ex.notices, isSafeName(game) ? file : game);
+    return false;
+}
+}  // namespace
+
 fs::path Exchange::localGameDir(std::string_view game) const {
     return legacyLayout ? gamesRoot() : gamesRoot() / toUtf8(game);
 }
@@ -78,10 +88,7 @@ bool putFrom(const Exchange& ex, std::string dir, std::string_view dirFailure, s
 }  // namespace
 
 int checkRemoteFile(const Exchange& ex, std::string_view game, std::string_view file) {
-    if (!isSafeName(game) || !isSafeName(file)) {
-        refuseName(ex.notices, isSafeName(game) ? file : game);
-        return kRemoteNoDirectory;
-    }
+    if (!safeGameFile(ex, game, file)) return kRemoteNoDirectory;
     auto session = ex.server.connect();
     ServerStatus s = session->open();
     if (s != ServerStatus::Ok) {
@@ -106,10 +113,7 @@ int checkRemoteFile(const Exchange& ex, std::string_view game, std::string_view 
 }
 
 bool fetchGameFile(const Exchange& ex, std::string_view game, std::string_view file) {
-    if (!isSafeName(game) || !isSafeName(file)) {
-        refuseName(ex.notices, isSafeName(game) ? file : game);
-        return false;
-    }
+    if (!safeGameFile(ex, game, file)) return false;
     return fetchInto(ex, gameServerDir(game), "Directory nicht vorhanden !", file, ex.localGameFile(game, file),
                      toCp1252("Die Datei konnte nicht übertragen werden !"));
 }
@@ -125,10 +129,7 @@ bool fetchUserList(const Exchange& ex) {
 }
 
 bool putGameFile(const Exchange& ex, std::string_view game, std::string_view file) {
-    if (!isSafeName(game) || !isSafeName(file)) {
-        refuseName(ex.notices, isSafeName(game) ? file : game);
-        return false;
-    }
+    if (!safeGameFile(ex, game, file)) return false;
     // The first upload into a game creates its directory.
     return putFrom(ex, gameServerDir(game), "", file, ex.localGameFile(game, file),
                    toCp1252("Die Datei konnte nicht übertragen werden !"));
