@@ -1,0 +1,18 @@
+// The desktop tests run headless: Qt's offscreen platform, 96 dpi, a fixed locale and
+// QStandardPaths' test folders, so no test touches the user's own settings.
+#include <QApplication>
+#include <QLocale>
+#include <QStandardPaths>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
