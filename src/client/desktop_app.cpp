@@ -132,7 +132,7 @@ int runDesktop(int argc, char** argv) {
             std::cerr << "torvinel: round " << view->round << " of " << options.gameDir << " cannot be read\n";
             return 1;
         }
-    } else if (!window.startFromFlatLayout() && !window.startOnline()) {
+    } else if (!window.startFromFlatLayout() && !window.startOnline() && options.screenshot.empty()) {
         // The login or the game list was left without a game.
         return 0;
     }

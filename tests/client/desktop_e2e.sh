@@ -65,7 +65,7 @@ click() {  # x y: a click as a person makes it, at a point of the window
   sleep 0.3
 }
 shot() { import -window root "$out/$1"; }
-back_x=${E2E_BACK_X:-58} forward_x=${E2E_FORWARD_X:-246} row_from_bottom=${E2E_ROUND_ROW:-178}
+back_x=83 forward_x=264 row_from_bottom=156
 row_y=$((HEIGHT - row_from_bottom))
 
 shot desktop_e2e_round1.png
