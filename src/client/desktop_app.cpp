@@ -75,8 +75,11 @@ int runDesktop(int argc, char** argv) {
         ->type_name("FILE.png");
     try {
         cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
+    } catch (const CLI::CallForHelp& e) {
         return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "torvinel: " << e.what() << '\n';
+        return 1;
     }
     if ((options.round || options.player) && options.gameDir.empty()) {
         std::cerr << "torvinel: --round and --player need a game folder\n";

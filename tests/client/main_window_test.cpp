@@ -346,6 +346,55 @@ TEST_F(GameWindowTest, OnlyProgrammBeendenWritesTheSettings) {
     EXPECT_DOUBLE_EQ(read.graphicFactor, 1.1);
 }
 
+TEST_F(GameWindowTest, ADataPathHoldsEveryGameAndTheProgramPathHasNoLengthLimit) {
+    // A program folder far beyond 80 characters.
+    const fs::path program = dir_ / std::string(120, 'p');
+    fs::create_directories(program);
+    const fs::path data = dir_ / "daten";
+    exchange::Settings settings;
+    settings.dataPath = data.string() + "/";
+    ASSERT_TRUE(exchange::writeSettings(settings, program / exchange::kSettingsFileName));
+    // Result files directly in the games root (the flat layout), of positions 2 and 3.
+    fs::create_directories(data / "Games");
+    for (const auto& entry : fs::directory_iterator(*work_ / "game"))
+        fs::copy(entry.path(), data / "Games" / entry.path().filename());
+    fs::remove(data / "Games" / resultFileName(2, 3));
+
+    ShellSetup s = setup();
+    s.programDir = program;
+    MainWindow w(presenter_, s);
+    EXPECT_EQ(w.gamesRoot(), data / "Games");
+    EXPECT_EQ(w.exchange().gamesRoot(), data / "Games");
+    ASSERT_TRUE(w.startFromFlatLayout());
+    EXPECT_TRUE(w.legacyLayout());
+    EXPECT_EQ(w.gameDir(), data / "Games");
+    EXPECT_EQ(w.playerPosition(), 3);
+    EXPECT_EQ(w.displayedRound(), 1);
+    w.dispatch(161);
+    EXPECT_TRUE(fs::exists(program / exchange::kSettingsFileName));
+}
+
+TEST_F(GameWindowTest, MapPanelScrollsOverTheMapOnly) {
+    MapPanel panel;
+    panel.resize(400, 300);
+    panel.show();
+    panel.setMap(130, 100, 1.0);
+    panel.setViewOrigin(500, 500);
+    EXPECT_LE(panel.viewColumn(), 130);
+    EXPECT_LE(panel.viewRow(), 100);
+    EXPECT_GT(panel.viewColumn(), 100);
+    panel.setViewOrigin(-5, 0);
+    EXPECT_EQ(panel.viewColumn(), 1);
+    EXPECT_EQ(panel.viewRow(), 1);
+    // A map that fits into the panel does not scroll.
+    panel.resize(2000, 2000);
+    QApplication::processEvents();
+    panel.setMap(26, 20, 1.0);
+    panel.setViewOrigin(10, 10);
+    EXPECT_EQ(panel.viewColumn(), 1);
+    EXPECT_EQ(panel.viewRow(), 1);
+}
+
 TEST_F(GameWindowTest, AFailedLoadChangesNothing) {
     MainWindow w(presenter_, setup());
     w.setSession("Anna", false, true);
