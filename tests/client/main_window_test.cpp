@@ -19,6 +19,8 @@
 #include "client/info_dialog.h"
 #include "client/panels.h"
 #include "desktop_support.h"
+#include "exchange/game_list.h"
+#include "state/move_files.h"
 #include "state/result_file.h"
 #include "state/round_file.h"
 #include "state/text.h"
@@ -207,6 +209,15 @@ TEST_F(GameWindowTest, CountdownUnderTheInjectedClock) {
         EXPECT_EQ(w.zatReached(), c.reached) << c.zat;
         EXPECT_EQ(w.controlPanel()->button(416)->isEnabled(), c.reached) << c.zat;
         EXPECT_EQ(w.menuAction(152)->isEnabled(), c.reached) << c.zat;
+        if (std::string_view(c.zat).starts_with("--")) {
+            // A finished game: no state of the move, and no evaluation.
+            EXPECT_EQ(label(w, 333), QStringLiteral(" "));
+            presenter_.boxes.clear();
+            w.dispatch(115);
+            ASSERT_EQ(presenter_.boxes.size(), 1u);
+            EXPECT_EQ(presenter_.boxes[0].kind, BoxKind::Warning);
+            EXPECT_EQ(presenter_.boxes[0].text, QStringLiteral("Das Spiel ist bereits beendet !"));
+        }
     }
 }
 
@@ -324,6 +335,40 @@ TEST_F(GameWindowTest, OfflineAsksTheServerNothing) {
     w.setSession("Anna", false, false);
     ASSERT_TRUE(w.loadGame(game(*work_ / "game", 2, 2, 2)));
     EXPECT_GT(server->connections, 0);
+}
+
+TEST_F(GameWindowTest, MovesAndEvaluationsGoToTheServerAndTheListFollows) {
+    ScratchDir serverRoot;
+    const fs::path serverGames = serverRoot / "html/Torvinel/Games";
+    fs::create_directories(serverGames / "Nebelsee");
+    torvinel::test::writeFile(serverGames / "ListOfGames.txt",
+                              exchange::gameListEntryText("Nebelsee", "24.12.2026", "19:00", 1440, 26, 20, 3));
+    auto server = std::make_shared<test::CountingServer>(serverRoot.path());
+    fs::create_directories(dir_ / "Games");
+    const fs::path local = dir_ / "Games" / "Nebelsee";
+    fs::copy(*work_ / "game", local);
+
+    // 151: the player's move of the latest round.
+    {
+        torvinel::test::writeFile(local / moveFileName(2, 2), "bef:ab001,n\r\n");
+        MainWindow w(presenter_, setup(server));
+        w.setSession("Anna", false, false);
+        ASSERT_TRUE(w.loadGame(game(local, 2, 2, 2)));
+        w.dispatch(151);
+        EXPECT_TRUE(fs::exists(serverGames / "Nebelsee" / moveFileName(2, 2)));
+        EXPECT_EQ(label(w, 333), QString::fromUtf8("Zug ist bereits übertragen"));
+    }
+    // 154: the game master's evaluation, and the round in the server's list.
+    MainWindow w(presenter_, setup(server));
+    w.setSession("GameMaster", true, false);
+    ASSERT_TRUE(w.loadGame(game(local, 0, 2, 2)));
+    w.dispatch(154);
+    EXPECT_TRUE(fs::exists(serverGames / "Nebelsee" / roundFileName(2)));
+    EXPECT_TRUE(fs::exists(serverGames / "Nebelsee" / resultFileName(2, 3)));
+    const auto list = exchange::readGameList(serverGames / "ListOfGames.txt");
+    ASSERT_TRUE(list && list->size() == 1u);
+    EXPECT_EQ(list->front().actualRound, 2);
+    EXPECT_EQ(list->front().status, std::optional<std::string>("running"));
 }
 
 TEST_F(GameWindowTest, OnlyProgrammBeendenWritesTheSettings) {
