@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -12,7 +13,9 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QEventLoop>
 #include <system_error>
+#include <thread>
 
 #include "client/about_dialog.h"
 #include "client/command.h"
@@ -52,18 +55,34 @@ public:
     std::unique_ptr<exchange::ServerSession> connect() override { return std::make_unique<Session>(); }
 };
 
-// Progress of the work the window does itself (152's evaluation): the text in the status
-// line, without the pauses, which would freeze the window.
-class StatusBarProgress : public ProgressSink {
+// What a transfer running on its own thread says goes to the window's thread: boxes and
+// questions wait there for the user's answer, progress texts go to the status line.
+class ForwardingSinks : public NoticeSink, public ProgressSink {
 public:
-    explicit StatusBarProgress(QStatusBar* bar) : bar_(bar) {}
-    void progress(std::string_view text) override {
-        bar_->showMessage(fromGame(text));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ForwardingSinks(Presenter& presenter, QStatusBar* bar) : presenter_(presenter), bar_(bar) {}
+    void notice(NoticeKind kind, std::string_view text) override {
+        const std::string copy(text);
+        QMetaObject::invokeMethod(
+            bar_, [this, kind, copy] { presenter_.notice(kind, copy); }, Qt::BlockingQueuedConnection);
     }
+    bool ask(std::string_view text) {
+        bool answer = false;
+        const QString question = fromGame(text);
+        QMetaObject::invokeMethod(
+            bar_, [this, &answer, question] { answer = presenter_.ask(QString(), question); },
+            Qt::BlockingQueuedConnection);
+        return answer;
+    }
+    void progress(std::string_view text) override {
+        QMetaObject::invokeMethod(
+            bar_, [bar = bar_, t = fromGame(text)] { bar->showMessage(t); }, Qt::QueuedConnection);
+    }
+    // The client's own evaluation does not wait between its phases: the player waits for
+    // the result, and the status line shows each phase.
     void pause(int) override {}
 
 private:
+    Presenter& presenter_;
     QStatusBar* bar_;
 };
 
@@ -206,8 +225,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::refreshStatus() {
     if (refreshing_ || !hasGame_ || !info_) return;
+    // Runs for every event: the texts are worked out again only when the minute changed.
+    const std::tm time = now();
+    const long long minute = exchange::minuteOf(time);
+    if (statusValid_ && minute == statusMinute_) return;
     refreshing_ = true;
-    const exchange::ZatStatus status = exchange::zatStatus(latestZat_, now());
+    statusValid_ = true;
+    statusMinute_ = minute;
+    const exchange::ZatStatus status = exchange::zatStatus(latestZat_, time);
     setTextIfChanged(info_->value(332), fromGame(status.text));
     zatReached_ = status.reached;
     const bool fetchable = zatReached_ && !offlineMode_;
@@ -217,6 +242,7 @@ void MainWindow::refreshStatus() {
 }
 
 void MainWindow::applyGreying() {
+    statusValid_ = false;
     const auto grey = [this](Command c, bool enabled) {
         if (QAction* a = menuAction(number(c))) a->setEnabled(enabled);
     };
@@ -238,6 +264,7 @@ void MainWindow::notFinished() {
 }
 
 void MainWindow::dispatch(int command) {
+    if (busy_) return;
     switch (static_cast<Command>(command)) {
         case Command::Evaluate: evaluate(); break;
         case Command::NewGame:
@@ -276,6 +303,7 @@ void MainWindow::openRegistration() { notFinished(); }
 void MainWindow::openJoin() { notFinished(); }
 
 void MainWindow::controlUsed(int control) {
+    if (busy_) return;
     if (control >= 111 && control <= 124) {
         settings_.typeOfGraphic = control - 110;
         dispatch(number(Command::RedrawMap));
@@ -417,6 +445,7 @@ void MainWindow::nextRound() {
 
 void MainWindow::refreshPanels() {
     if (!info_) return;
+    statusValid_ = false;
     info_->fill(*state_, playerPosition_ == 0);
     setTextIfChanged(info_->value(331), fromGame(latestZat_));
     refreshMoveState();
@@ -483,10 +512,41 @@ void MainWindow::showAbout() {
     dialog.exec();
 }
 
+void MainWindow::runTransfer(const std::function<void(const exchange::Exchange&, ProgressSink&)>& work) {
+    WaitCursor wait;
+    ForwardingSinks sinks(presenter_, statusBar());
+    exchange::Exchange ex(*server_, exchange_->workDir, sinks,
+                          [&sinks](std::string_view text) { return sinks.ask(text); });
+    ex.games = exchange_->games;
+    ex.legacyLayout = exchange_->legacyLayout;
+    // The window keeps painting while the transfer runs; its controls wait for the end.
+    QEventLoop loop;
+    busy_ = true;
+    std::thread worker([&] {
+        work(ex, sinks);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    busy_ = false;
+    statusBar()->clearMessage();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The transfer's thread works with the window's session until it ends.
+    if (busy_) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void MainWindow::sendMove() {
     if (!hasGame_ || offlineMode_) return;
-    WaitCursor wait;
-    const int code = exchange::sendMove(*exchange_, gameName_, latestRound_, playerPosition_);
+    int code = exchange::kRemoteNoConnection;
+    runTransfer([&](const exchange::Exchange& ex, ProgressSink&) {
+        code = exchange::sendMove(ex, gameName_, latestRound_, playerPosition_);
+    });
     if (!exchange::gameIsOver(*state_))
         setTextIfChanged(info_->value(333),
                          fromGame(exchange::moveStateText(code, moveFileName(latestRound_, playerPosition_))));
@@ -494,39 +554,43 @@ void MainWindow::sendMove() {
 
 void MainWindow::fetchResult() {
     if (!hasGame_ || offlineMode_) return;
-    WaitCursor wait;
-    const DataFolder lists(programDir_);
-    StatusBarProgress progress(statusBar());
-    exchange::EvaluationTools tools{lists, progress, std::nullopt, nullptr, nullptr};
-    const exchange::FetchOutcome outcome =
-        exchange::fetchResult(*exchange_, gameName_, latestRound_, playerPosition_, tools);
-    statusBar()->clearMessage();
+    auto outcome = exchange::FetchOutcome::Failed;
+    runTransfer([&](const exchange::Exchange& ex, ProgressSink& progress) {
+        const DataFolder lists(programDir_);
+        exchange::EvaluationTools tools{lists, progress, std::nullopt, nullptr, nullptr};
+        outcome = exchange::fetchResult(ex, gameName_, latestRound_, playerPosition_, tools);
+    });
     if (outcome == exchange::FetchOutcome::Downloaded || outcome == exchange::FetchOutcome::Evaluated) nextRound();
 }
 
 void MainWindow::fetchAllMoves() {
     if (!hasGame_ || offlineMode_) return;
-    WaitCursor wait;
-    exchange::fetchAllMoves(*exchange_, *state_, gameName_, latestRound_);
+    runTransfer([&](const exchange::Exchange& ex, ProgressSink&) {
+        exchange::fetchAllMoves(ex, *state_, gameName_, latestRound_);
+    });
 }
 
 void MainWindow::publishEvaluation() {
     if (!hasGame_ || offlineMode_) return;
-    WaitCursor wait;
-    const bool uploaded = exchange::publishEvaluation(*exchange_, gameName_, latestRound_, state_->playerCount);
-    // The game list on the server must show the new round, or players are still offered to
-    // join a running game.
-    if (uploaded && gameMasterMode_ && exchange::fetchGameList(*exchange_)) {
-        if (exchange::markEvaluated(exchange_->localGameList(), gameName_, latestRound_, exchange::gameIsOver(*state_),
-                                    presenter_))
-            exchange::putGameList(*exchange_);
-    }
+    const bool over = exchange::gameIsOver(*state_);
+    const int players = state_->playerCount;
+    runTransfer([&](const exchange::Exchange& ex, ProgressSink&) {
+        const bool uploaded = exchange::publishEvaluation(ex, gameName_, latestRound_, players);
+        // The game list on the server must show the new round, or players are still offered
+        // to join a running game.
+        if (uploaded && gameMasterMode_ && exchange::fetchGameList(ex)) {
+            if (exchange::markEvaluated(ex.localGameList(), gameName_, latestRound_, over, ex.notices))
+                exchange::putGameList(ex);
+        }
+    });
 }
 
 void MainWindow::fetchEvaluationInput() {
     if (!hasGame_ || offlineMode_) return;
-    WaitCursor wait;
-    exchange::fetchEvaluationInput(*exchange_, gameName_, latestRound_, state_->playerCount);
+    const int players = state_->playerCount;
+    runTransfer([&](const exchange::Exchange& ex, ProgressSink&) {
+        exchange::fetchEvaluationInput(ex, gameName_, latestRound_, players);
+    });
 }
 
 void MainWindow::quit() {

@@ -134,6 +134,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenu();
@@ -158,6 +159,9 @@ private:
     void publishEvaluation();
     void fetchEvaluationInput();
     void quit();
+    // Runs a piece of server work on a thread of its own, with the wait cursor; boxes and
+    // questions are shown on the window's thread, progress in the status line.
+    void runTransfer(const std::function<void(const exchange::Exchange&, ProgressSink&)>& work);
     // Reads a round of the loaded kind into a fresh state; none (with the notices) when it
     // cannot be read.
     std::unique_ptr<GameState> readRound(const DataFolder& folder, int round, int position, int latestRound,
@@ -187,6 +191,9 @@ private:
     std::optional<std::uint32_t> evaluationSeed_;
     bool evaluationPaced_ = true;
     bool refreshing_ = false;
+    bool busy_ = false;  // a transfer runs on its own thread
+    bool statusValid_ = false;
+    long long statusMinute_ = 0;
 
     InfoPanel* info_ = nullptr;
     ControlPanel* control_ = nullptr;
