@@ -237,6 +237,10 @@ bool executeCommand(ClanAction& action) {
     return false;
 }
 
+bool isCommandWord(std::string_view word) {
+    return std::any_of(kCommands.begin(), kCommands.end(), [word](const CommandWord& c) { return c.word == word; });
+}
+
 void callClans(ClanAction& a) {
     GameState& state = a.state();
     const std::optional<FieldXY> target = mapField(state, a.token.first);

@@ -10,6 +10,8 @@ namespace torvinel {
 // Executes the token's word when it is one of these commands. False for the pause "p" and
 // for every word no command knows: they take their step and do nothing.
 bool executeCommand(ClanAction& action);
+// True when executeCommand knows the word (exact letter case).
+bool isCommandWord(std::string_view word);
 
 void callClans(ClanAction& action);               // rufe:field:text
 void startPath(ClanAction& action);               // pfad
