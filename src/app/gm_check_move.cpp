@@ -60,6 +60,12 @@ int checkMove(const CheckMoveOptions& options) {
         moveName = given.filename().string();
     }
     const DataFolder moveFolder(moveDir);
+    // The evaluation reads only a regular file at the move's name; at a link it makes orders
+    // of its own, so checking the link's target would tell the player the wrong thing.
+    if (const EntryKind kind = moveFolder.kind(moveName);
+        !options.move && kind != EntryKind::Regular && kind != EntryKind::Missing)
+        return unusable(fmt::format("{} is {}, which the evaluation does not read as a move",
+                                    (moveDir / moveName).string(), describe(kind)));
     if (!moveFolder.exists(moveName))
         return unusable(fmt::format("the move file {} does not exist", (moveDir / moveName).string()));
 

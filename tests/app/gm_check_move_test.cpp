@@ -266,10 +266,16 @@ TEST_F(GmCheckMove, UnusableInputIsStatus2WithOneMessage) {
         EXPECT_THAT(run.err, HasSubstr(c.says));
         EXPECT_EQ(run.out, "") << c.says;
     }
-    const test::GmRun run = test::runGm({"check-move", (dir / "nirgends").string(), "--player", "1"}, dir.path(),
-                                        logs.path());
+    test::GmRun run = test::runGm({"check-move", (dir / "nirgends").string(), "--player", "1"}, dir.path(),
+                                  logs.path());
     EXPECT_EQ(run.status, 2);
     EXPECT_THAT(run.err, HasSubstr("does not exist"));
+    // The evaluation does not follow a link at the move's name.
+    dir.write("entwurf.txt", "ae002,alle,o\r\n");
+    fs::create_symlink(dir / "entwurf.txt", dir / "zug01_01.txt");
+    run = checkMove({"--player", "1"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err, HasSubstr("is a link"));
 }
 
 TEST_F(GmCheckMove, HelpSaysWhatItDoes) {
