@@ -21,24 +21,6 @@ namespace {
 // Lines longer than this are only known to be longer than a move line may be.
 constexpr std::size_t kRawLineLimit = 4096;
 
-// The pauses a work puts in front of the program, and its completing token (empty for the
-// works that only pause). Kept equal to the evaluation's counts in commands.cpp.
-struct Work {
-    std::string_view word;
-    std::string_view completing;
-    int pauses;
-};
-constexpr Work kWorks[] = {
-    {"pfad", "PFAD", 8},
-    {"mauer", "MAUER", 23},
-    {"bruecke", "BRUECKE", 38},
-    {"falle", "FALLE", 18},
-    {"baue", "", 19},
-    {"bibedi babedi bu", "", 19},
-};
-constexpr int kSettlementMovePauses = 38;
-constexpr int kWaterOrWallDestructionPauses = 13;
-
 // The pauses of a move onto a field, by the symbol the player's map shows there (open land
 // by fertility, water, bridge). Other grounds cost nothing or depend on what happens there.
 int movePauses(char symbol) {
@@ -203,22 +185,24 @@ void OrderChecker::checkProgram(int line, std::string_view start, const OrderLin
             warn(line, fmt::sprintf("\"%s\" gilt nur als erster Befehl einer Zeile, die Leute abteilt: hier "
                                     "kostet es einen Schritt und bewirkt nichts.",
                                     raw.substr(0, kMaxTokenLength)));
-        } else if (token.word == "verschiebe") {
-            Token done = token;
-            done.word = "VERSCHIEBE";
-            done.second.clear();
-            completingText = done.rebuilt();
-            completing = completingText;
-            pauses = kSettlementMovePauses;
-        } else if (token.word == "zerst") {
-            if (result_.onMap(at) && (result_.surface[at] == 'w' || result_.surface[at] == 'm'))
-                completing = "ZERST", pauses = kWaterOrWallDestructionPauses;
         } else if (token.word != kPauseToken && !isCommandWord(token.word)) {
             warn(line, fmt::sprintf("Unbekannter Befehl \"%s\": er kostet einen Schritt und bewirkt nichts.",
                                     token.word));
-        } else {
-            for (const Work& work : kWorks)
-                if (work.word == token.word) completing = work.completing, pauses = work.pauses;
+        } else if (const auto work = workStart(token.word)) {
+            completing = work->completing;
+            pauses = work->pauses;
+            if (token.word == "verschiebe") {
+                Token done = token;
+                done.word = completing;
+                done.second.clear();
+                completingText = done.rebuilt();
+                completing = completingText;
+            } else if (token.word == "zerst") {
+                // Paths and open ground take fewer pauses or none; only water and walls are known.
+                const bool waterOrWall =
+                    result_.onMap(at) && (result_.surface[at] == 'w' || result_.surface[at] == 'm');
+                if (!waterOrWall) completing = {}, pauses = 0;
+            }
         }
         if (raw.size() > kMaxTokenLength)
             warn(line, fmt::sprintf("Der Befehl \"%s\" ist länger als %d Zeichen: der Rest fällt weg."_cp, raw,
