@@ -122,7 +122,8 @@ void OrderChecker::checkTweet(int line, std::string_view text) {
     std::string_view recipient;
     if (first < second) recipient = text.substr(first + 1, second - first - 1).substr(0, kNameLength);
     if (recipient == "alle" || knownName(recipient, true)) return;
-    warn(line, fmt::sprintf("Kein Reich deines Ergebnisses heißt \"%s\": die Mitteilung geht dann an alle."_cp, recipient));
+    warn(line,
+         fmt::sprintf("Kein Reich deines Ergebnisses heißt \"%s\": die Mitteilung geht dann an alle."_cp, recipient));
 }
 
 // An alliance line changes the alliance with the realm whose game name follows "Bund+:" or
@@ -135,7 +136,9 @@ void OrderChecker::checkAlliance(int line, std::string_view text) {
     }
     const std::string_view name = text.size() > 6 ? text.substr(6) : std::string_view{};
     if (!knownName(name, false))
-        warn(line, fmt::sprintf("Kein Reich deines Ergebnisses heißt \"%s\": die Zeile ändert dann kein Bündnis."_cp, name));
+        warn(line, fmt::sprintf("Kein Reich deines Ergebnisses heißt \"%s\": die Zeile ändert dann kein "
+                                "Bündnis."_cp,
+                                name));
 }
 
 // The program of an accepted line as the steps will take it: words nobody executes, an empty

@@ -102,7 +102,8 @@ bool CommandLineBuilder::step(char direction) {
 std::vector<char> CommandLineBuilder::pressesTowards(FieldXY target) const {
     const int dx = target.x - position_.x;
     const int dy = target.y - position_.y;
-    if (std::abs(dy) < std::abs(dx)) return std::vector<char>(static_cast<std::size_t>(std::abs(dx)), dx > 0 ? 'o' : 'w');
+    if (std::abs(dy) < std::abs(dx))
+        return std::vector<char>(static_cast<std::size_t>(std::abs(dx)), dx > 0 ? 'o' : 'w');
     return std::vector<char>(static_cast<std::size_t>(std::abs(dy)), dy > 0 ? 's' : 'n');
 }
 

@@ -130,10 +130,12 @@ TEST_F(OrderCheck, WarnsAboutMessagesAndAlliancesThatReachNobody) {
         found.emplace_back(f.line, toUtf8(f.text));
     }
     EXPECT_THAT(found,
-                ElementsAre(std::pair(4, std::string("Kein Reich deines Ergebnisses heißt \"anna\": die Mitteilung geht dann an alle.")),
+                ElementsAre(std::pair(4, std::string("Kein Reich deines Ergebnisses heißt \"anna\": die Mitteilung "
+                                                     "geht dann an alle.")),
                             std::pair(5, std::string("Der Mitteilung fehlt der Doppelpunkt nach dem Empfänger: sie "
                                                      "wird nicht verschickt.")),
-                            std::pair(8, std::string("Kein Reich deines Ergebnisses heißt \"Zorro\": die Zeile ändert dann kein Bündnis.")),
+                            std::pair(8, std::string("Kein Reich deines Ergebnisses heißt \"Zorro\": die Zeile "
+                                                     "ändert dann kein Bündnis.")),
                             std::pair(9, std::string("Eine Bündniszeile beginnt mit \"Bund+:\" oder \"Bund-:\": "
                                                      "diese ändert nichts.")),
                             std::pair(10, std::string("Kein Reich deines Ergebnisses heißt \"Anna Berg\": die "
