@@ -2,7 +2,7 @@
 // from reading the result file to the findings, against reading the result file alone (what
 // torvinel-gm report does before printing). With TORVINEL_BENCH_GAME=DIR in the environment
 // the game folder is also written to DIR, for timing the two commands as whole processes:
-//   farm-bench -- torvinel-gm check-move DIR --player 1 --vs 'torvinel-gm report DIR --player 1'
+// `torvinel-gm check-move DIR --player 1` against `torvinel-gm report DIR --player 1`.
 #include <cstdlib>
 #include <stdexcept>
 #include <filesystem>
