@@ -9,6 +9,7 @@
 #include <fmt/printf.h>
 
 #include "app/console_sinks.h"
+#include "app/console_text.h"
 #include "app/gm_commands.h"
 #include "state/result_file.h"
 #include "state/result_reader.h"
@@ -59,17 +60,6 @@ std::string stanceName(char stance) {
     }
 }
 
-// A text the file holds, as it may reach the terminal: control bytes in caret notation, and
-// the five bytes Windows-1252 leaves unassigned (which toUtf8 would turn into C1 controls)
-// as '?'. Names and messages come from other realms' orders.
-std::string shown(std::string_view cp1252) {
-    std::string text = printableText(cp1252);
-    for (char& c : text)
-        if (const auto b = static_cast<unsigned char>(c); b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
-            c = '?';
-    return text;
-}
-
 // Prints Windows-1252 text made with a printf format on the UTF-8 terminal.
 template <typename... Args>
 void print(const char* format, const Args&... args) {
@@ -78,11 +68,11 @@ void print(const char* format, const Args&... args) {
 
 void printReport(const GameState& s, const AllyList& allies, int round, int player) {
     const PlayerState& own = s.player(0);
-    print("round %d of \"%s\", player %d \"%s\", realm \"%s\"\n", round, shown(s.gameName).c_str(), player,
-          shown(own.playerName).c_str(), shown(own.realmName).c_str());
+    print("round %d of \"%s\", player %d \"%s\", realm \"%s\"\n", round, shownText(s.gameName).c_str(), player,
+          shownText(own.playerName).c_str(), shownText(own.realmName).c_str());
     print("map %d x %d, %d players, victory condition %d", s.mapWidth, s.mapHeight, s.playerCount,
           own.victoryCondition);
-    if (!s.zatText.empty()) print(", next ZAT %s", shown(s.zatText).c_str());
+    if (!s.zatText.empty()) print(", next ZAT %s", shownText(s.zatText).c_str());
     std::cout << "\n\n";
 
     print("%-16s %8s %8s %8s\n", "realm totals", "stock", "gain", "usage");
@@ -114,7 +104,8 @@ void printReport(const GameState& s, const AllyList& allies, int round, int play
               "supplies", "magic");
     for (int c = 0; c < own.clanCount; ++c) {
         const ClanRecord& clan = own.clans[c];
-        print("  %-5s  %-25s %6d %-17s %7d %6d %8d %5d\n", shown(clan.position()).c_str(), shown(clan.name()).c_str(), clan.people(), stanceName(clan.stance()).c_str(), clan.weapons(),
+        print("  %-5s  %-25s %6d %-17s %7d %6d %8d %5d\n", shownText(clan.position()).c_str(),
+              shownText(clan.name()).c_str(), clan.people(), stanceName(clan.stance()).c_str(), clan.weapons(),
               clan.johoos(), clan.supplies(), clan.magicEnergy());
     }
     print("settlements: %d\n", s.settlementCount);
@@ -122,22 +113,23 @@ void printReport(const GameState& s, const AllyList& allies, int round, int play
         print("  %-5s  %-25s %6s %13s %5s\n", "field", "name", "extent", "fortification", "farms");
     for (int k = 0; k < s.settlementCount; ++k) {
         const SettlementRecord& settlement = s.settlement(k);
-        print("  %-5s  %-25s %6d %13d %5d\n", shown(settlement.position()).c_str(), shown(settlement.name()).c_str(), settlement.extent(), settlement.fortification(),
+        print("  %-5s  %-25s %6d %13d %5d\n", shownText(settlement.position()).c_str(),
+              shownText(settlement.name()).c_str(), settlement.extent(), settlement.fortification(),
               settlement.farmCount());
     }
     print("allies: %d\n", allies.count);
-    for (int k = 0; k < allies.count; ++k) print("  %s\n", shown(allies.names[k]).c_str());
+    for (int k = 0; k < allies.count; ++k) print("  %s\n", shownText(allies.names[k]).c_str());
     print("artefacts: %d\n", own.artefactCount);
-    for (int k = 0; k < own.artefactCount; ++k) print("  %s\n", shown(own.artefacts[k]).c_str());
+    for (int k = 0; k < own.artefactCount; ++k) print("  %s\n", shownText(own.artefacts[k]).c_str());
     std::string known;
     for (int p = 1; p <= s.playerCount; ++p) {
         if (s.player(p).playerName.empty()) continue;
         if (!known.empty()) known += ", ";
-        known += shown(s.player(p).playerName);
+        known += shownText(s.player(p).playerName);
     }
     print("realms met: %s\n", known.empty() ? "none" : known.c_str());
     print("messages: %d\n", own.messages.count);
-    for (int k = 0; k < own.messages.count; ++k) print("  %s\n", shown(own.messages.entries[k]).c_str());
+    for (int k = 0; k < own.messages.count; ++k) print("  %s\n", shownText(own.messages.entries[k]).c_str());
 }
 
 int report(const ReportOptions& options) {
