@@ -101,9 +101,13 @@ GmRun runGm(const std::vector<std::string>& args, const fs::path& cwd, const fs:
         int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err < 0 || out < 0 || chdir(cwd.c_str()) != 0) _exit(126);
-        if (rights == Rights::Unprivileged && !dropRoot()) _exit(126);
         dup2(err, 2);
         dup2(out, 1);
+        if (rights == Rights::Unprivileged && !dropRoot()) {
+            static constexpr char kText[] = "the test cannot give up root's rights\n";
+            [[maybe_unused]] auto written = ::write(2, kText, sizeof kText - 1);
+            _exit(126);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
