@@ -57,8 +57,8 @@ title() { xdotool getwindowname "$window"; }
 echo "window: $(title)"
 [[ $(title) == *"(Position 4) - Runde 1" ]] || { echo "unexpected title"; exit 1; }
 
-# Where the round buttons are: the control panel lies at the bottom left of the window's
-# client area; the offsets within it are those of its layout.
+# Where the round buttons are (a desktop test checks these points): the control panel lies
+# at the bottom left of the window's client area; the offsets within it are its layout's.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 click() {  # x y: a click as a person makes it, at a point of the window
   xdotool mousemove --window "$window" "$1" "$2" click 1
