@@ -122,6 +122,15 @@ DialogOutcome joinGame(const Exchange& ex, std::string_view game, std::string_vi
         ex.inform("Gib den Namen deines Anführers ein ! (min. 4 Zeichen lang)"_cp);
         return DialogOutcome::Refused;
     }
+    // Messages name their recipient between colons, and "alle" addresses every realm.
+    if (leaderName.find(':') != std::string_view::npos) {
+        ex.inform("Der Name darf keinen Doppelpunkt enthalten !");
+        return DialogOutcome::Refused;
+    }
+    if (equalsIgnoreCaseAscii(leaderName, "alle")) {
+        ex.inform("Dieser Name ist in der Partie schon vergeben !");
+        return DialogOutcome::Refused;
+    }
     if (!isSafeName(game)) {
         refuseName(ex.notices, game);
         return DialogOutcome::Failed;
@@ -150,8 +159,9 @@ DialogOutcome joinGame(const Exchange& ex, std::string_view game, std::string_vi
         const PlayerState& p = state->players[i];
         if (p.realName == "-") {
             if (free == 0) free = i;
-        } else if (equalsIgnoreCaseAscii(p.playerName.view(), leaderName)) {
-            // Tweets and alliances address realms by their leader's name.
+        } else if (equalsIgnoreCaseAscii(p.playerName.view(), leaderName) ||
+                   equalsIgnoreCaseAscii(p.realName.view(), leaderName)) {
+            // Tweets and alliances address realms by their leader's or their user's name.
             ex.inform("Dieser Name ist in der Partie schon vergeben !");
             cleanUp();
             return DialogOutcome::Refused;
@@ -209,6 +219,23 @@ std::optional<LoadedGame> findLoadableGame(const Exchange& ex, std::string_view 
     }
     loaded.round = last;
     return loaded;
+}
+
+std::optional<LoadedGame> findFlatLayoutGame(const fs::path& gamesRoot) {
+    std::error_code ec;
+    if (!fs::is_directory(gamesRoot, ec)) return std::nullopt;
+    DataFolder folder(gamesRoot);
+    std::optional<LoadedGame> found;
+    // Position 12 and games past round 100 are found too.
+    for (int p = 1; p <= kMaxPlayers; ++p) {
+        for (int r = 999; r >= 0; --r) {
+            if (folder.exists(resultFileName(r, p))) {
+                found = LoadedGame{p, r};
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 std::optional<int> changePlayer(NoticeSink& notices, bool masterBox, std::string_view number,
