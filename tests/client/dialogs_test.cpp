@@ -480,6 +480,19 @@ TEST_F(DialogTest, ChangePlayerTakesOnlyOwnPositionsOrTheMasterPassword) {
     EXPECT_EQ(master.position(), 0);
 }
 
+TEST(OwnPositionTest, APlayerOwnsThePositionsThatCarryTheUsersName) {
+    auto state = std::make_unique<GameState>();
+    state->players[2].realName = "erika";
+    state->players[5].realName = "max";
+    state->players[7].realName = "erika";
+    for (int p : {2, 7}) EXPECT_TRUE(ownsPosition(*state, p, "erika", false)) << p;
+    for (int p : {0, 1, 5, 13}) EXPECT_FALSE(ownsPosition(*state, p, "erika", false)) << p;
+    EXPECT_FALSE(ownsPosition(*state, 2, "Erika", false));
+    EXPECT_FALSE(ownsPosition(*state, 1, "", false));
+    EXPECT_TRUE(ownsPosition(*state, 5, "GameMaster", true));
+    EXPECT_FALSE(ownsPosition(*state, 13, "GameMaster", true));
+}
+
 TEST_F(DialogTest, DataPathEndsInASeparator) {
     struct Case {
         std::string typed, stored;

@@ -107,4 +107,18 @@ void RegistrationDialog::ok() {
     if (result == exchange::Registration::Registered) accept();
 }
 
+std::optional<LoginSession> runLogin(const exchange::Exchange& ex, const QString& proposedName, QWidget* parent) {
+    LoginDialog login(ex, proposedName, parent);
+    login.exec();
+    switch (login.outcome()) {
+        case LoginDialog::Outcome::LoggedIn: return LoginSession{login.username(), login.offline(), login.gameMaster()};
+        case LoginDialog::Outcome::Cancelled: return std::nullopt;
+        case LoginDialog::Outcome::Register: break;
+    }
+    // A registered user goes on online, never as the game master.
+    RegistrationDialog registration(ex, parent);
+    if (registration.exec() != QDialog::Accepted) return std::nullopt;
+    return LoginSession{registration.username(), false, false};
+}
+
 }  // namespace torvinel::client

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <optional>
 #include <string>
 
 #include "exchange/transfers.h"
@@ -56,5 +57,17 @@ private:
     QLineEdit* password_;
     QLineEdit* email_;
 };
+
+// Who is logged in after the start-up's login.
+struct LoginSession {
+    std::string username;  // Windows-1252; becomes the setting Username
+    bool offline = false;
+    bool gameMaster = false;
+};
+
+// The login as the start-up runs it, with the registration behind "neu registrieren"; none
+// when the user cancelled either (the program then ends).
+std::optional<LoginSession> runLogin(const exchange::Exchange& ex, const QString& proposedName,
+                                     QWidget* parent = nullptr);
 
 }  // namespace torvinel::client

@@ -11,6 +11,12 @@
 
 namespace torvinel::client {
 
+bool ownsPosition(const GameState& state, int position, std::string_view username, bool gameMaster) {
+    if (position < 1 || position > kMaxPlayers) return false;
+    if (gameMaster) return true;
+    return !username.empty() && state.players[position].realName.view() == username;
+}
+
 ChangePlayerDialog::ChangePlayerDialog(Presenter& presenter, int position, std::string masterPassword,
                                        std::function<bool(int)> mayTake, QWidget* parent)
     : QDialog(parent),

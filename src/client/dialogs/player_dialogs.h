@@ -9,8 +9,13 @@
 #include <string>
 
 #include "client/presenter.h"
+#include "state/game_state.h"
 
 namespace torvinel::client {
+
+// Whether the user may look at position p of the loaded game: a player only at the positions
+// that carry the user's name; the game master (who holds the round files) at any.
+bool ownsPosition(const GameState& state, int position, std::string_view username, bool gameMaster);
 
 class ChangePlayerDialog : public QDialog {
     Q_OBJECT
