@@ -1,22 +1,206 @@
 #pragma once
-// The main window "Torvinel Explorer": menu, the five panels and the command dispatch.
+// The main window "Torvinel Explorer": menu, the five panels, the command dispatch and the
+// session of the loaded game.
 
 #include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "client/presenter.h"
+#include "client/shell.h"
+#include "exchange/server.h"
+#include "exchange/settings.h"
+#include "exchange/transfers.h"
+#include "state/data_folder.h"
+#include "state/game_state.h"
+#include "state/result_reader.h"
+
+class QAction;
 
 namespace torvinel::client {
+
+class InfoPanel;
+class ControlPanel;
+class MapPanel;
+class TrackingPanel;
+class FieldLinesPanel;
+
+// What the window is handed: where it lives, which server it talks to, which clock it reads.
+struct ShellSetup {
+    // The program's folder: the settings file, the user list and the name lists lie here.
+    // Empty: the working directory.
+    std::filesystem::path programDir;
+    // The server of the installation; null when none is configured (then only offline play).
+    std::shared_ptr<exchange::Server> server;
+    exchange::ServerConfig serverConfig;
+    // The local time; null: the machine's clock.
+    std::function<std::tm()> clock;
+    // Read the settings file at construction (a test may hand in its own settings instead).
+    bool readSettingsFile = true;
+};
+
+// A game to show, read completely before the window switches to it.
+struct GameToLoad {
+    std::string gameName;          // Windows-1252; empty: the name the file holds
+    std::filesystem::path folder;  // the game's local folder
+    int position = 0;              // 0: the game master's view of the round files
+    int round = 0;                 // the round to show
+    int latestRound = 0;           // the highest round known
+    TitleForm title = TitleForm::StartUp;
+};
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(Presenter& presenter, QWidget* parent = nullptr);
+    explicit MainWindow(Presenter& presenter, ShellSetup setup = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Every command, from the menu, a control or a dialog, goes through here.
     void dispatch(int command);
 
+    // Switches to another game, all at once: state, folder, rounds, position, move files,
+    // panels and title change only after its file was read. False (and nothing changed)
+    // when it could not be read.
+    bool loadGame(const GameToLoad& game);
+    bool hasGame() const { return hasGame_; }
+
+    // The session, fixed by the login (or by opening a game folder directly).
+    void setSession(const std::string& userName, bool gameMasterMode, bool offlineMode);
+    const std::string& userName() const { return settings_.username; }
+    bool gameMasterMode() const { return gameMasterMode_; }
+    bool offlineMode() const { return offlineMode_; }
+    bool legacyLayout() const { return exchange_->legacyLayout; }
+
+    // The loaded game.
+    const GameState& state() const { return *state_; }
+    const std::string& gameName() const { return gameName_; }
+    const std::filesystem::path& gameDir() const { return gameDir_; }
+    int playerPosition() const { return playerPosition_; }
+    int displayedRound() const { return state_->round; }
+    int latestRound() const { return latestRound_; }
+    bool zatReached() const { return zatReached_; }
+
+    // What the dialogs work with.
+    Presenter& presenter() { return presenter_; }
+    exchange::Exchange& exchange() { return *exchange_; }
+    exchange::Settings& settings() { return settings_; }
+    const exchange::ServerConfig& serverConfig() const { return setup_.serverConfig; }
+    const std::filesystem::path& programDir() const { return programDir_; }
+    std::filesystem::path settingsFile() const;
+    const std::filesystem::path& gamesRoot() const { return exchange_->games; }
+    std::tm now() const;
+
+    // The start-up without a game folder: a result file found directly in the games root
+    // (the flat layout) is loaded; otherwise false, and the login and the game list follow.
+    bool startFromFlatLayout();
+    // The start-up's login and game list; true when a game was loaded there.
+    bool startOnline();
+
+    // The panels and the menu, for the dialogs and for tests.
+    InfoPanel* infoPanel() const { return info_; }
+    ControlPanel* controlPanel() const { return control_; }
+    MapPanel* mapPanel() const { return map_; }
+    TrackingPanel* trackingPanel() const { return tracking_; }
+    FieldLinesPanel* fieldLinesPanel() const { return fieldLines_; }
+    QAction* menuAction(int command) const;
+    double zoom() const { return zoom_; }
+
+    // Runs before every event the application dispatches: the remaining time, and 152 and
+    // 416 enabled only when the ZAT is reached and the session is online.
+    void refreshStatus();
+
+    // The evaluation of 115: a fixed seed (tests, to compare with the command line) and
+    // whether it waits between its phases as the game's pace asks.
+    void setEvaluationSeed(std::optional<std::uint32_t> seed) { evaluationSeed_ = seed; }
+    void setEvaluationPaced(bool paced) { evaluationPaced_ = paced; }
+
+    // The dialogs of games and users (121, 119, 141, 142, 157, 626).
+    void openGameList();
+    void openNewGame();
+    void openChangePlayer();
+    void openDataPath();
+    void openRegistration();
+    void openJoin();
+
+    // Sets the title in one of its forms for the loaded game.
+    void setTitle(TitleForm form, int round);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void buildMenu();
+    void createPanels();
+    void layoutPanels();
+    void applyGreying();
+    void notFinished();
+    void controlUsed(int control);
+    void previousRound();
+    void nextRound();
+    bool showRound(int round);
+    void refreshPanels();
+    void refreshMoveState();
+    void setZoom(double factor);
+    void requireCurrentRound(int command);
+    void evaluate();
+    void showInfo();
+    void showAbout();
+    void sendMove();
+    void fetchResult();
+    void fetchAllMoves();
+    void publishEvaluation();
+    void fetchEvaluationInput();
+    void quit();
+    // Runs a piece of server work on a thread of its own, with the wait cursor; boxes and
+    // questions are shown on the window's thread, progress in the status line.
+    void runTransfer(const std::function<void(const exchange::Exchange&, ProgressSink&)>& work);
+    // Reads a round of the loaded kind into a fresh state; none (with the notices) when it
+    // cannot be read.
+    std::unique_ptr<GameState> readRound(const DataFolder& folder, int round, int position, int latestRound,
+                                         std::string_view latestZat);
+
     Presenter& presenter_;
+    ShellSetup setup_;
+    std::filesystem::path programDir_;
+    exchange::Settings settings_;
+    std::shared_ptr<exchange::Server> server_;
+    std::unique_ptr<exchange::Exchange> exchange_;
+
+    std::unique_ptr<GameState> state_;
+    AllyList allies_;
+    ResultCache cache_;
+    bool hasGame_ = false;
+    std::string gameName_;
+    std::filesystem::path gameDir_;
+    int playerPosition_ = 0;
+    int latestRound_ = 0;
+    std::string latestZat_;  // the ZAT as the latest round names it
+    bool gameMasterMode_ = false;
+    bool offlineMode_ = false;
+    bool zatReached_ = false;
+    double zoom_ = 1.0;
+
+    std::optional<std::uint32_t> evaluationSeed_;
+    bool evaluationPaced_ = true;
+    bool refreshing_ = false;
+    bool busy_ = false;  // a transfer runs on its own thread
+    bool statusValid_ = false;
+    long long statusMinute_ = 0;
+
+    InfoPanel* info_ = nullptr;
+    ControlPanel* control_ = nullptr;
+    MapPanel* map_ = nullptr;
+    TrackingPanel* tracking_ = nullptr;
+    FieldLinesPanel* fieldLines_ = nullptr;
+    QWidget* client_ = nullptr;
 };
 
 }  // namespace torvinel::client

@@ -1,0 +1,263 @@
+#include "client/panels.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "client/game_text.h"
+#include "client/shell.h"
+#include "state/game_state.h"
+
+namespace torvinel::client {
+
+void setTextIfChanged(QLabel* label, const QString& text) {
+    if (label && label->text() != text) label->setText(text);
+}
+
+void setEnabledIfChanged(QWidget* widget, bool enabled) {
+    if (widget && widget->isEnabled() != enabled) widget->setEnabled(enabled);
+}
+
+namespace {
+
+QString name(int number) { return QString::number(number); }
+
+QLabel* plainLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel* valueLabel(int number, QWidget* parent) {
+    QLabel* label = plainLabel(QString(), parent);
+    label->setObjectName(name(number));
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+}  // namespace
+
+InfoPanel::InfoPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("InfoPanel"));
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setVerticalSpacing(2);
+    int row = 0;
+    const auto line = [&](const char* caption, int number) {
+        layout->addWidget(plainLabel(QString::fromUtf8(caption), this), row, 0);
+        layout->addWidget(valueLabel(number, this), row, 1);
+        ++row;
+    };
+    line("gesamte Bewohner :", 321);
+    line("Punktzahl :", 322);
+    line("Nahrung :", 323);
+    line("Johoos :", 324);
+    line("Holz :", 325);
+    line("Steine :", 326);
+    line("Gold :", 327);
+    line("Edelsteine :", 328);
+    line("Artefakte :", 329);
+    line("ZAT :", 331);
+    layout->addWidget(valueLabel(332, this), row++, 0, 1, 2);
+    layout->addWidget(valueLabel(333, this), row++, 0, 1, 2);
+    line("Koordinaten :", 301);
+    line("Feld :", 302);
+    line("Höhe :", 303);
+    line("eigene Bewohner :", 304);
+    line("Sippenbefehl :", 305);
+    line("fremde Bewohner :", 307);
+    messages_ = new QListWidget(this);
+    messages_->setObjectName(name(136));
+    messages_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    layout->addWidget(messages_, row, 0, 1, 2);
+    layout->setRowStretch(row, 1);
+    layout->setColumnStretch(1, 1);
+}
+
+QLabel* InfoPanel::value(int control) const { return findChild<QLabel*>(name(control)); }
+
+void InfoPanel::fill(const GameState& state, bool gameMasterView) {
+    const PlayerState& own = state.player(0);
+    setTextIfChanged(value(321), QString::number(ownPeople(state, gameMasterView)));
+    setTextIfChanged(value(322), QString::number(own.score));
+    setTextIfChanged(value(323), stockText(own.food, own.foodGain, own.foodUse));
+    setTextIfChanged(value(324), stockText(own.johoos, own.johooGain, own.johooUse));
+    setTextIfChanged(value(325), stockText(own.wood, own.woodGain, own.woodUse));
+    setTextIfChanged(value(326), stockText(own.stone, own.stoneGain, own.stoneUse));
+    setTextIfChanged(value(327), stockText(own.gold, own.goldGain, own.goldUse));
+    setTextIfChanged(value(328), stockText(own.gems, own.gemsGain, own.gemsUse));
+    setTextIfChanged(value(329), QString::number(own.artefactCount));
+    setTextIfChanged(value(331), fromGame(state.zatText.view()));
+    // List items show their text as typed: QListWidget never reads rich text.
+    messages_->clear();
+    const MessageList& list = own.messages;
+    for (int i = 1; i <= std::min(list.count, kMaxMessages); ++i) messages_->addItem(fromGame(list.entries[i].view()));
+    for (int i = 0; i < 100; ++i) messages_->addItem(QStringLiteral(" "));
+}
+
+ControlPanel::ControlPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ControlPanel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setSpacing(2);
+
+    static const char* const kViews[] = {"Inselkarte", "Gebiet",     "Punktzahl", "Bewohner",   "Nahrung",
+                                         "Johoos",     "Holz",       "Steine",    "Gold",       "Edelsteine",
+                                         "Artefakte",  "Sichtweite", "Siedlungsfelder", "Acker-Fruchtbarkeit"};
+    auto* views = new QGridLayout;
+    views->setVerticalSpacing(0);
+    auto* group = new QButtonGroup(this);
+    for (int i = 0; i < 14; ++i) {
+        auto* radio = new QRadioButton(QString::fromUtf8(kViews[i]), this);
+        radio->setObjectName(name(111 + i));
+        group->addButton(radio, 111 + i);
+        views->addWidget(radio, i % 7, i / 7);
+    }
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) { emit control(id); });
+    layout->addLayout(views);
+
+    auto* checks = new QHBoxLayout;
+    for (auto [number, text] : {std::pair{157, "letzter Zug"}, std::pair{158, "neuer Zug"}}) {
+        auto* box = new QCheckBox(QString::fromUtf8(text), this);
+        box->setObjectName(name(number));
+        connect(box, &QCheckBox::clicked, this, [this, n = number] { emit control(n); });
+        checks->addWidget(box);
+    }
+    layout->addLayout(checks);
+
+    const auto makeButton = [this](int number, const char* text) {
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(name(number));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, number] { emit control(number); });
+        return b;
+    };
+
+    auto* zoom = new QHBoxLayout;
+    zoom->addWidget(plainLabel(QStringLiteral("Grafikfaktor :"), this));
+    zoom->addWidget(makeButton(401, "<"));
+    zoomLabel_ = valueLabel(301, this);
+    zoomLabel_->setAlignment(Qt::AlignCenter);
+    zoom->addWidget(zoomLabel_);
+    zoom->addWidget(makeButton(402, ">"));
+    layout->addLayout(zoom);
+
+    auto* rounds = new QHBoxLayout;
+    rounds->addWidget(plainLabel(QStringLiteral("Runde :"), this));
+    rounds->addWidget(makeButton(403, "<<"));
+    QPushButton* back = makeButton(405, "<");
+    back->setEnabled(false);
+    rounds->addWidget(back);
+    roundLabel_ = valueLabel(302, this);
+    roundLabel_->setAlignment(Qt::AlignCenter);
+    rounds->addWidget(roundLabel_);
+    QPushButton* forward = makeButton(406, ">");
+    forward->setEnabled(false);
+    rounds->addWidget(forward);
+    rounds->addWidget(makeButton(404, ">>"));
+    layout->addLayout(rounds);
+
+    auto* actions = new QGridLayout;
+    actions->addWidget(makeButton(411, "Info"), 0, 0);
+    actions->addWidget(makeButton(412, "Zug anzeigen"), 0, 1);
+    actions->addWidget(makeButton(413, "Zugeingabe"), 1, 0);
+    actions->addWidget(makeButton(414, "Tweet"), 1, 1);
+    actions->addWidget(makeButton(415, "Verbündete"), 2, 0);
+    actions->addWidget(makeButton(417, "Zug kopieren"), 2, 1);
+    actions->addWidget(makeButton(416, "Auswertung holen"), 3, 0, 1, 2);
+    layout->addLayout(actions);
+    layout->addStretch(1);
+}
+
+QPushButton* ControlPanel::button(int control) const { return findChild<QPushButton*>(name(control)); }
+QCheckBox* ControlPanel::check(int control) const { return findChild<QCheckBox*>(name(control)); }
+QRadioButton* ControlPanel::radio(int control) const { return findChild<QRadioButton*>(name(control)); }
+
+MapPanel::MapPanel(QWidget* parent) : QAbstractScrollArea(parent) {
+    setObjectName(QStringLiteral("MapPanel"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setAutoFillBackground(true);
+    QPalette p = viewport()->palette();
+    p.setColor(QPalette::Window, QColor(255, 255, 255));
+    viewport()->setPalette(p);
+    // One scroll step is one field.
+    horizontalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setSingleStep(1);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+}
+
+void MapPanel::setMap(int width, int height, double zoom) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    zoom_ = zoom;
+    updateScrollBars();
+    viewport()->update();
+}
+
+QSize MapPanel::mapPixels() const {
+    const double field = kFieldPixels * zoom_;
+    return QSize(static_cast<int>((width_ + kMarginFields) * field), static_cast<int>((height_ + kMarginFields) * field));
+}
+
+int MapPanel::viewColumn() const { return horizontalScrollBar()->value() + 1; }
+int MapPanel::viewRow() const { return verticalScrollBar()->value() + 1; }
+
+void MapPanel::setViewOrigin(int column, int row) {
+    horizontalScrollBar()->setValue(column - 1);
+    verticalScrollBar()->setValue(row - 1);
+}
+
+void MapPanel::updateScrollBars() {
+    // The scroll bars count fields: the origin runs from column 1 to the last column whose
+    // field still leaves the view filled, never beyond the map's last column.
+    const double field = kFieldPixels * zoom_;
+    const int visibleColumns = field > 0 ? static_cast<int>(viewport()->width() / field) : 0;
+    const int visibleRows = field > 0 ? static_cast<int>(viewport()->height() / field) : 0;
+    horizontalScrollBar()->setRange(0, std::max(0, width_ + kMarginFields - visibleColumns));
+    horizontalScrollBar()->setRange(0, std::min(horizontalScrollBar()->maximum(), std::max(0, width_ - 1)));
+    verticalScrollBar()->setRange(0, std::max(0, height_ + kMarginFields - visibleRows));
+    verticalScrollBar()->setRange(0, std::min(verticalScrollBar()->maximum(), std::max(0, height_ - 1)));
+    horizontalScrollBar()->setPageStep(std::max(1, visibleColumns));
+    verticalScrollBar()->setPageStep(std::max(1, visibleRows));
+}
+
+void MapPanel::paintEvent(QPaintEvent*) {
+    // The drawing of the island plugs in here; until then the panel shows its background.
+    QPainter painter(viewport());
+    Q_UNUSED(painter);
+}
+
+void MapPanel::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+}
+
+TrackingPanel::TrackingPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TrackingPanel"));
+    setAutoFillBackground(true);
+    resize(200, 120);
+}
+
+FieldLinesPanel::FieldLinesPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("FieldLinesPanel"));
+    setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    for (int number = 301; number <= 310; ++number) layout->addWidget(valueLabel(number, this));
+    resize(300, 10 * 17 + 4);
+}
+
+}  // namespace torvinel::client

@@ -1,0 +1,105 @@
+#pragma once
+// The five child panels of the main window. Controls carry their numbers as object names;
+// every text that comes from a file is shown as plain text.
+
+#include <QAbstractScrollArea>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QCheckBox;
+class QRadioButton;
+
+namespace torvinel {
+struct GameState;
+}
+
+namespace torvinel::client {
+
+// Sets a label's text only when it differs: a change of text posts events, and the status
+// is refreshed before every event.
+void setTextIfChanged(QLabel* label, const QString& text);
+void setEnabledIfChanged(QWidget* widget, bool enabled);
+
+// Template 1: the own realm's totals, the ZAT, the remaining time, the state of the own
+// move and the message list.
+class InfoPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit InfoPanel(QWidget* parent = nullptr);
+    // Fills the totals and the messages from slot 0 of the state.
+    void fill(const GameState& state, bool gameMasterView);
+    QLabel* value(int control) const;
+    QListWidget* messages() const { return messages_; }
+
+private:
+    QListWidget* messages_ = nullptr;
+};
+
+// Template 2: view selection, zoom, round navigation and the action buttons.
+class ControlPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ControlPanel(QWidget* parent = nullptr);
+    QLabel* zoomLabel() const { return zoomLabel_; }
+    QLabel* roundLabel() const { return roundLabel_; }
+    QPushButton* button(int control) const;
+    QCheckBox* check(int control) const;
+    QRadioButton* radio(int control) const;
+
+signals:
+    // A control was used; its number.
+    void control(int number);
+
+private:
+    QLabel* zoomLabel_ = nullptr;
+    QLabel* roundLabel_ = nullptr;
+};
+
+// Template 3: the island map. It holds the map's pixel size for the zoom and turns its
+// scroll bars into the view origin (column and row of the field at the top left corner);
+// the drawing itself comes with the map renderer.
+class MapPanel : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit MapPanel(QWidget* parent = nullptr);
+    // 24 pixels per field at zoom 1, and a margin of three fields for the labels.
+    static constexpr int kFieldPixels = 24;
+    static constexpr int kMarginFields = 3;
+    void setMap(int width, int height, double zoom);
+    int mapWidth() const { return width_; }
+    int mapHeight() const { return height_; }
+    double zoom() const { return zoom_; }
+    // The map's size in pixels at the current zoom.
+    QSize mapPixels() const;
+    int viewColumn() const;
+    int viewRow() const;
+    void setViewOrigin(int column, int row);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateScrollBars();
+    int width_ = 0, height_ = 0;
+    double zoom_ = 1.0;
+};
+
+// Template 4: the auxiliary panel of the map interaction, shown and hidden with F4.
+class TrackingPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TrackingPanel(QWidget* parent = nullptr);
+};
+
+// Template 5: the pop-up of a field's lines (controls 301-310).
+class FieldLinesPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit FieldLinesPanel(QWidget* parent = nullptr);
+};
+
+}  // namespace torvinel::client

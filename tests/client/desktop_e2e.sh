@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# End to end under a virtual X display: the real torvinel opens a game played for a few
+# rounds, a person's clicks step a round back and forth, and screenshots are kept.
+#   desktop_e2e.sh TORVINEL TORVINEL_GM OUTPUT_DIR
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick's import is missing.
+set -euo pipefail
+torvinel=$1 gm=$2 out=$3
+for tool in Xvfb xdotool import; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+mkdir -p "$out"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/torvinel-e2e.XXXXXX")
+xvfb_pid= app_pid=
+cleanup() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A free display number.
+display=
+for n in $(seq 91 140); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=:$n; break; fi
+done
+[[ -n $display ]] || { echo "no free X display number"; exit 1; }
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 1 100); do
+  xdotool getmouselocation >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool getmouselocation >/dev/null 2>&1 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+
+# A game of four computer realms, played for three rounds.
+game=$work/Nebelsee
+"$gm" new-game "$game" --name Nebelsee --players 4 --width 30 --height 24 --interval 1440 \
+  --start "24.12.2026 19:00" --victory 3 --seed 3 >/dev/null 2>&1
+for seed in 11 12 13; do "$gm" evaluate "$game" --seed "$seed" >/dev/null 2>&1; done
+
+# Opened at round 1; the newest round is 3.
+"$torvinel" "$game" --round 1 >"$work/torvinel.log" 2>&1 &
+app_pid=$!
+window=
+for _ in $(seq 1 100); do
+  window=$(xdotool search --name '^Torvinel Version' 2>/dev/null | head -n 1 || true)
+  [[ -n $window ]] && break
+  sleep 0.1
+done
+[[ -n $window ]] || { echo "the main window did not appear"; cat "$work/torvinel.log"; exit 1; }
+title() { xdotool getwindowname "$window"; }
+echo "window: $(title)"
+[[ $(title) == *"(Position 4) - Runde 1" ]] || { echo "unexpected title"; exit 1; }
+
+# Where the round buttons are: the control panel lies at the bottom left of the window's
+# client area; the offsets within it are those of its layout.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+click() {  # x y: a click as a person makes it, at a point of the window
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+  sleep 0.3
+}
+shot() { import -window root "$out/$1"; }
+back_x=83 forward_x=264 row_from_bottom=156
+row_y=$((HEIGHT - row_from_bottom))
+
+shot desktop_e2e_round1.png
+click "$forward_x" "$row_y"   # ">>": round 2
+click "$forward_x" "$row_y"   # ">>": round 3
+[[ $(title) == *" -  "*"(Position 4) - Runde 3" ]] || { echo "'>>' did not reach round 3: $(title)"; exit 1; }
+shot desktop_e2e_round3.png
+click "$back_x" "$row_y"      # "<<": round 2
+shot desktop_e2e_round2.png
+if cmp -s "$out/desktop_e2e_round3.png" "$out/desktop_e2e_round2.png"; then
+  echo "'<<' changed nothing on the screen"
+  exit 1
+fi
+kill -0 "$app_pid" || { echo "the program ended"; exit 1; }
+echo "screenshots: $out/desktop_e2e_round1.png $out/desktop_e2e_round3.png $out/desktop_e2e_round2.png"

@@ -1,0 +1,73 @@
+// The real torvinel program on its command line: a game folder opened directly, the
+// screenshot without a display, and the one-line errors.
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include "desktop_support.h"
+
+namespace torvinel::client {
+namespace {
+
+using test::ScratchDir;
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int status = -1;
+    QString err;
+};
+
+ProgramRun runDesktop(const QStringList& args) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // No display: the program must find its own way to paint.
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TORVINEL_DESKTOP_PROGRAM), args);
+    if (!process.waitForFinished(60000)) return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+TEST(DesktopProgramTest, ScreenshotOfAGameFolderWithoutADisplay) {
+    ScratchDir dir;
+    test::makeGame(dir / "game", 1);
+    const QString png = QString::fromStdString((dir / "shot.png").string());
+    const QString game = QString::fromStdString((dir / "game").string());
+    for (const QStringList& extra : {QStringList{}, QStringList{QStringLiteral("--round"), QStringLiteral("0")},
+                                     QStringList{QStringLiteral("--player"), QStringLiteral("0")}}) {
+        fs::remove(dir / "shot.png");
+        ProgramRun run = runDesktop(QStringList{game, QStringLiteral("--screenshot"), png} + extra);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        QImage image(png);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GT(image.width(), 300);
+        EXPECT_GT(image.height(), 300);
+    }
+}
+
+TEST(DesktopProgramTest, AWrongFolderIsOneLineOnStderr) {
+    ScratchDir dir;
+    fs::create_directory(dir / "empty");
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{QString::fromStdString((dir / "missing").string())}, "no game folder"},
+        {{QString::fromStdString((dir / "empty").string())}, "no result file and no round file"},
+        {{QString::fromStdString((dir / "empty").string()), QStringLiteral("--round"), QStringLiteral("1000")}, "--round"},
+    };
+    for (const auto& c : cases) {
+        ProgramRun run = runDesktop(c.args);
+        EXPECT_EQ(run.status, 1) << c.says;
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace torvinel::client

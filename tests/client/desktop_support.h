@@ -1,0 +1,73 @@
+#pragma once
+// Small games for the desktop tests, made by the real torvinel-gm, and a server that counts
+// how often it is asked.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "exchange/server.h"
+#include "support/test_support.h"
+
+namespace torvinel::client::test {
+
+namespace fs = std::filesystem;
+using torvinel::test::GmRun;
+using torvinel::test::ScratchDir;
+
+// A game of `players` computer realms on a 26 × 20 island in folder `dir`, evaluated
+// `rounds` times with fixed seeds; the ZAT of round 0 is `start`.
+inline void makeGame(const fs::path& dir, int rounds, int players = 3, const std::string& start = "24.12.2026 19:00") {
+    const fs::path work = dir.parent_path();
+    GmRun run = torvinel::test::runGm({"new-game", dir.string(), "--name", "Nebelsee", "--players",
+                                       std::to_string(players), "--width", "26", "--height", "20", "--interval",
+                                       "1440", "--start", start, "--victory", "3", "--seed", "3"},
+                                      work, work);
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (int r = 0; r < rounds; ++r) {
+        run = torvinel::test::runGm({"evaluate", dir.string(), "--seed", std::to_string(11 + r)}, work, work);
+        ASSERT_EQ(run.status, 0) << run.err;
+    }
+}
+
+// Every file of a folder with its bytes.
+inline std::map<std::string, std::string> folderContents(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.is_regular_file()) files[entry.path().filename().string()] = torvinel::test::readFile(entry.path());
+    return files;
+}
+
+// A folder server that counts its connections.
+class CountingServer : public exchange::Server {
+public:
+    explicit CountingServer(const fs::path& root) : inner_(exchange::makeFolderServer(root)) {}
+    std::unique_ptr<exchange::ServerSession> connect() override {
+        ++connections;
+        return inner_->connect();
+    }
+    std::atomic<int> connections{0};
+
+private:
+    std::unique_ptr<exchange::Server> inner_;
+};
+
+// Clicks a button of the modal dialog that is open once the event loop runs again.
+inline void clickInNextModal(const QString& buttonName) {
+    QTimer::singleShot(0, [buttonName] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        auto* button = modal->findChild<QAbstractButton*>(buttonName);
+        ASSERT_NE(button, nullptr);
+        button->click();
+    });
+}
+
+}  // namespace torvinel::client::test
