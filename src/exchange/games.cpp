@@ -221,23 +221,6 @@ std::optional<LoadedGame> findLoadableGame(const Exchange& ex, std::string_view 
     return loaded;
 }
 
-std::optional<LoadedGame> findFlatLayoutGame(const fs::path& gamesRoot) {
-    std::error_code ec;
-    if (!fs::is_directory(gamesRoot, ec)) return std::nullopt;
-    DataFolder folder(gamesRoot);
-    std::optional<LoadedGame> found;
-    // Position 12 and games past round 100 are found too.
-    for (int p = 1; p <= kMaxPlayers; ++p) {
-        for (int r = 999; r >= 0; --r) {
-            if (folder.exists(resultFileName(r, p))) {
-                found = LoadedGame{p, r};
-                break;
-            }
-        }
-    }
-    return found;
-}
-
 std::optional<int> changePlayer(NoticeSink& notices, bool masterBox, std::string_view number,
                                 std::string_view password, std::string_view masterPassword) {
     if (masterBox) {

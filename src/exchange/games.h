@@ -56,11 +56,6 @@ struct LoadedGame {
 };
 std::optional<LoadedGame> findLoadableGame(const Exchange& ex, std::string_view game, bool gameMasterMode);
 
-// The start-up's search for a game kept directly in the games folder (the flat layout of
-// older installations): the last position 1-12 with a result file there, at its highest
-// round 0-999. None when there is no such file.
-std::optional<LoadedGame> findFlatLayoutGame(const std::filesystem::path& gamesRoot);
-
 // The change player dialog's OK: the new position, or none (the dialog stays open) with the
 // warning. masterBox: "als Spielleiter starten" is marked.
 std::optional<int> changePlayer(NoticeSink& notices, bool masterBox, std::string_view number,

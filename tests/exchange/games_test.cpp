@@ -34,22 +34,6 @@ TEST(LoadGameTest, FindsTheHighestPositionAndTheLastUnbrokenRound) {
     EXPECT_EQ(notices.entries.back().text, "Spiel ist noch nicht gestartet !");
 }
 
-TEST(FlatLayoutTest, TheLastPositionAtItsHighestRoundWins) {
-    ScratchDir dir;
-    EXPECT_FALSE(findFlatLayoutGame(dir / "Games"));
-    fs::create_directories(dir / "Games");
-    EXPECT_FALSE(findFlatLayoutGame(dir / "Games"));
-    for (const char* f : {"res02_03.dat", "res04_05.dat", "RES01_05.dat"}) dir.write(std::string("Games/") + f, "x");
-    auto found = findFlatLayoutGame(dir / "Games");
-    ASSERT_TRUE(found);
-    EXPECT_EQ(found->position, 5);
-    EXPECT_EQ(found->round, 4);
-    for (const char* f : {"res150_12.dat", "res07_12.dat"}) dir.write(std::string("Games/") + f, "x");
-    found = findFlatLayoutGame(dir / "Games");
-    EXPECT_EQ(found->position, 12);
-    EXPECT_EQ(found->round, 150);
-}
-
 TEST(ChangePlayerTest, NumbersAndTheMasterPassword) {
     RecordingNotices n;
     EXPECT_EQ(changePlayer(n, false, "7", "", "geheim"), 7);
