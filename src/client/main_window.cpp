@@ -443,7 +443,8 @@ std::unique_ptr<GameState> MainWindow::readRound(const DataFolder& folder, int r
     if (position == 0) {
         if (!readRoundFile(*next, round, folder, presenter_)) return nullptr;
     } else {
-        const bool present = folder.exists(resultFileName(round, position));
+        // The round's own file must be readable; an earlier one missing only thins the map.
+        const bool present = folder.openLines(resultFileName(round, position), 1).has_value();
         AllyList allies;
         // A missing file is reported by the reader itself.
         readResultFile(*next, allies, round, position, latestRound, folder, presenter_, &cache_);
