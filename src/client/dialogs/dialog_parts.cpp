@@ -7,9 +7,6 @@
 
 namespace torvinel::client {
 
-WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
-
 QLineEdit* numberedEdit(QWidget* parent, int number, int maxLength) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::number(number));

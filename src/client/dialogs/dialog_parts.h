@@ -1,23 +1,15 @@
 #pragma once
-// The pieces every dialog of users and games is built from: controls named by their numbers,
-// the wait cursor over server work, and the two places a dialog opens.
+// The pieces every dialog of users and games is built from: controls named by their numbers
+// and the two places a dialog opens.
 
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "client/wait_cursor.h"
 #include "state/sinks.h"
 
 namespace torvinel::client {
-
-// The wait cursor while it lives.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // An edit field carrying its control number as object name; maxLength 0: no limit.
 QLineEdit* numberedEdit(QWidget* parent, int number, int maxLength = 0);
