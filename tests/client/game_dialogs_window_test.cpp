@@ -197,7 +197,9 @@ TEST_F(GameDialogsWindowTest, OtherGamesAndRefusalsLeaveTheLoadedGameAsItWas) {
     w.dispatch(number(Command::GameList));
     EXPECT_EQ(presenter.boxes.back().text, u("Spiel ist noch nicht gestartet !"));
     EXPECT_TRUE(fs::exists(dir / "prog/Games/Zweite/res00_01.dat"));
+    // With a game loaded "Schließen" only closes the list: the program goes on.
     EXPECT_TRUE(w.hasGame());
+    EXPECT_FALSE(fs::exists(dir / "prog/user.cfg"));
 
     // Another realm's position and a wrong master password are refused.
     inNextModal([](QDialog& d) {
