@@ -121,12 +121,20 @@ click() {
   sleep 0.5
 }
 back_x=83 forward_x=264 row_y=$((HEIGHT - 156))
-click "$back_x" "$row_y"     # "<<": round 2
-shot desktop_e2e_online_round2.png
-if cmp -s "$out/desktop_e2e_online_round3.png" "$out/desktop_e2e_online_round2.png"; then
-  fail "'<<' changed nothing on the screen"
-fi
+# A loaded machine may take a moment: each click's effect is waited for (bounded).
+click "$back_x" "$row_y"     # "<<": round 2, which shows other numbers
+changed=
+for _ in $(seq 1 25); do
+  shot desktop_e2e_online_round2.png
+  if ! cmp -s "$out/desktop_e2e_online_round3.png" "$out/desktop_e2e_online_round2.png"; then changed=1; break; fi
+  sleep 0.2
+done
+[[ -n $changed ]] || fail "'<<' changed nothing on the screen"
 click "$forward_x" "$row_y"  # ">>": round 3 again, the title in its stepping form
+for _ in $(seq 1 50); do
+  [[ $(title) == *" -  "*"(Position 4) - Runde 3" ]] && break
+  sleep 0.2
+done
 [[ $(title) == *" -  "*"(Position 4) - Runde 3" ]] || fail "'>>' did not come back to round 3: $(title)"
 shot desktop_e2e_online_back_to_round3.png
 kill -0 "$app_pid" || fail "the program ended"
