@@ -199,7 +199,8 @@ bool buildLocalGameList(const Exchange& ex) {
     TextWriter out;
     bool any = false;
     for (fs::directory_iterator it(ex.gamesRoot(), ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
+        // Folders hold a game's name as UTF-8; the list holds it as game text.
+        std::string name = toCp1252(it->path().filename().string());
         if (name.starts_with(".") || name == "ListOfGames.txt" || !isSafeName(name)) continue;
         any = true;
         out.line("Name of the Game   : " + name);

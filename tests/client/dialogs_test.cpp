@@ -205,6 +205,7 @@ TEST_F(DialogTest, LoginKnowsTheGameMasterNamesAndKeepsARefusalOpen) {
 
 TEST_F(DialogTest, OfflineLoginAndListTouchNoServer) {
     fs::create_directories(dir / "client/Games/Nebelsee");
+    fs::create_directories(dir / "client/Games/Große Bucht");
     LoginDialog login(ex, QString());
     type(login, 201, u("GameMaster"));
     type(login, 202, u("egal"));
@@ -215,13 +216,19 @@ TEST_F(DialogTest, OfflineLoginAndListTouchNoServer) {
     EXPECT_FALSE(login.gameMaster());
 
     GameListDialog list(ex, presenter, true, false, {});
-    ASSERT_EQ(list.rows().size(), 1u);
+    ASSERT_EQ(list.rows().size(), 2u);
     auto* box = child<QListWidget>(list, 136);
-    EXPECT_EQ(box->item(0)->text(), u("Nebelsee\t? x ?\tIntervall : ?\t? Spieler\t?\tRunde ?\t*"));
+    QStringList lines;
+    for (int i = 0; i < box->count(); ++i) lines << box->item(i)->text();
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{u("Große Bucht\t? x ?\tIntervall : ?\t? Spieler\t?\tRunde ?\t*"),
+                                  u("Nebelsee\t? x ?\tIntervall : ?\t? Spieler\t?\tRunde ?\t*")}));
     EXPECT_FALSE(enabled(list, 404));  // a new game needs the server
-    box->setCurrentRow(0);
-    EXPECT_TRUE(enabled(list, 403));
-    EXPECT_FALSE(enabled(list, 401));
+    for (int row = 0; row < 2; ++row) {
+        box->setCurrentRow(row);
+        EXPECT_TRUE(enabled(list, 403)) << row;
+        EXPECT_FALSE(enabled(list, 401)) << row;
+    }
     EXPECT_EQ(server.connections, 0);
     EXPECT_FALSE(fs::exists(ex.localGameList()));
 }
