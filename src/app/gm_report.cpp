@@ -9,6 +9,7 @@
 #include <fmt/printf.h>
 
 #include "app/console_sinks.h"
+#include "app/console_text.h"
 #include "app/gm_commands.h"
 #include "state/result_file.h"
 #include "state/result_reader.h"
@@ -41,11 +42,11 @@ void print(const char* format, const Args&... args) {
 
 void printReport(const GameState& s, const AllyList& allies, int round, int player) {
     const PlayerState& own = s.player(0);
-    print("round %d of \"%s\", player %d \"%s\", realm \"%s\"\n", round, s.gameName.str().c_str(), player,
-          own.playerName.str().c_str(), own.realmName.str().c_str());
+    print("round %d of \"%s\", player %d \"%s\", realm \"%s\"\n", round, shownText(s.gameName).c_str(), player,
+          shownText(own.playerName).c_str(), shownText(own.realmName).c_str());
     print("map %d x %d, %d players, victory condition %d", s.mapWidth, s.mapHeight, s.playerCount,
           own.victoryCondition);
-    if (!s.zatText.empty()) print(", next ZAT %s", s.zatText.str().c_str());
+    if (!s.zatText.empty()) print(", next ZAT %s", shownText(s.zatText).c_str());
     std::cout << "\n\n";
 
     print("%-16s %8s %8s %8s\n", "realm totals", "stock", "gain", "usage");
@@ -77,8 +78,8 @@ void printReport(const GameState& s, const AllyList& allies, int round, int play
               "supplies", "magic");
     for (int c = 0; c < own.clanCount; ++c) {
         const ClanRecord& clan = own.clans[c];
-        print("  %-5s  %-25s %6d %-17s %7d %6d %8d %5d\n", std::string(clan.position()).c_str(),
-              std::string(clan.name()).c_str(), clan.people(), stanceName(clan.stance()).c_str(), clan.weapons(),
+        print("  %-5s  %-25s %6d %-17s %7d %6d %8d %5d\n", shownText(clan.position()).c_str(),
+              shownText(clan.name()).c_str(), clan.people(), stanceName(clan.stance()).c_str(), clan.weapons(),
               clan.johoos(), clan.supplies(), clan.magicEnergy());
     }
     print("settlements: %d\n", s.settlementCount);
@@ -86,23 +87,23 @@ void printReport(const GameState& s, const AllyList& allies, int round, int play
         print("  %-5s  %-25s %6s %13s %5s\n", "field", "name", "extent", "fortification", "farms");
     for (int k = 0; k < s.settlementCount; ++k) {
         const SettlementRecord& settlement = s.settlement(k);
-        print("  %-5s  %-25s %6d %13d %5d\n", std::string(settlement.position()).c_str(),
-              std::string(settlement.name()).c_str(), settlement.extent(), settlement.fortification(),
+        print("  %-5s  %-25s %6d %13d %5d\n", shownText(settlement.position()).c_str(),
+              shownText(settlement.name()).c_str(), settlement.extent(), settlement.fortification(),
               settlement.farmCount());
     }
     print("allies: %d\n", allies.count);
-    for (int k = 0; k < allies.count; ++k) print("  %s\n", allies.names[k].str().c_str());
+    for (int k = 0; k < allies.count; ++k) print("  %s\n", shownText(allies.names[k]).c_str());
     print("artefacts: %d\n", own.artefactCount);
-    for (int k = 0; k < own.artefactCount; ++k) print("  %s\n", own.artefacts[k].str().c_str());
+    for (int k = 0; k < own.artefactCount; ++k) print("  %s\n", shownText(own.artefacts[k]).c_str());
     std::string known;
     for (int p = 1; p <= s.playerCount; ++p) {
         if (s.player(p).playerName.empty()) continue;
         if (!known.empty()) known += ", ";
-        known += s.player(p).playerName.view();
+        known += shownText(s.player(p).playerName);
     }
     print("realms met: %s\n", known.empty() ? "none" : known.c_str());
     print("messages: %d\n", own.messages.count);
-    for (int k = 0; k < own.messages.count; ++k) print("  %s\n", own.messages.entries[k].str().c_str());
+    for (int k = 0; k < own.messages.count; ++k) print("  %s\n", shownText(own.messages.entries[k]).c_str());
 }
 
 int report(const ReportOptions& options) {
@@ -129,8 +130,24 @@ int report(const ReportOptions& options) {
 
     auto state = std::make_unique<GameState>();
     AllyList allies;
-    StderrNotices notices;  // earlier rounds that are missing are only mentioned
-    readResultFile(*state, allies, *round, options.player, latest.value_or(*round), game, notices);
+    RecordingNotices notices;  // shown once the file turns out to be a result file
+    ResultFileCheck check;
+    readResultFile(*state, allies, *round, options.player, latest.value_or(*round), game, notices, nullptr, &check);
+    const fs::path file = game.resolve(name);
+    if (!check.opened) {
+        std::cerr << "report: " << file << " cannot be read\n";
+        return 1;
+    }
+    // A file without the sections every result file holds would print defaults as if read.
+    if (!check.missingSections.empty()) {
+        std::cerr << "report: " << file << " is no result file: the section \""
+                  << toUtf8(check.missingSections.front()) << "\" is missing";
+        if (check.missingSections.size() > 1) std::cerr << ", and " << check.missingSections.size() - 1 << " more";
+        std::cerr << '\n';
+        return 1;
+    }
+    StderrNotices stderrNotices;  // earlier rounds that are missing are only mentioned
+    for (const auto& entry : notices.entries) stderrNotices.notice(entry.kind, entry.text);
     printReport(*state, allies, *round, options.player);
     return 0;
 }

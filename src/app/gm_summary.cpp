@@ -9,6 +9,7 @@
 #include <fmt/printf.h>
 
 #include "app/console_sinks.h"
+#include "app/console_text.h"
 #include "app/gm_commands.h"
 #include "state/round_file.h"
 
@@ -37,7 +38,7 @@ int summary(const SummaryOptions& options) {
 
     // Names are Windows-1252: padded there, so that umlauts count as one column.
     std::cout << toUtf8(cformat("round %d of \"%s\": %d realms on %d x %d fields\n", state->round,
-                                state->gameName.str().c_str(), state->playerCount, state->mapWidth,
+                                shownText(state->gameName).c_str(), state->playerCount, state->mapWidth,
                                 state->mapHeight));
     std::cout << fmt::sprintf("%5s  %-25s %5s %7s %11s\n", "realm", "name", "clans", "people", "settlements");
     int totalClans = 0, totalPeople = 0;
@@ -49,7 +50,7 @@ int summary(const SummaryOptions& options) {
         int people = state->totalPeople(p);
         totalClans += player.clanCount;
         totalPeople += people;
-        std::cout << toUtf8(cformat("%5d  %-25.25s %5d %7d %11d\n", p, player.realmName.str().c_str(),
+        std::cout << toUtf8(cformat("%5d  %-25.25s %5d %7d %11d\n", p, shownText(player.realmName).c_str(),
                                     player.clanCount, people, settlements));
     }
     std::cout << fmt::sprintf("%5s  %-25s %5d %7d %11d\n", "", "all", totalClans, totalPeople, state->settlementCount);

@@ -15,9 +15,15 @@
 #include <QStatusBar>
 #include <QEventLoop>
 #include <system_error>
+#include <fmt/printf.h>
 #include <thread>
 
 #include "client/about_dialog.h"
+#include "client/dialogs/game_list_dialog.h"
+#include "client/dialogs/join_dialog.h"
+#include "client/dialogs/login_dialog.h"
+#include "client/dialogs/new_game_dialog.h"
+#include "client/dialogs/player_dialogs.h"
 #include "client/command.h"
 #include "client/evaluation_dialog.h"
 #include "client/game_text.h"
@@ -30,6 +36,7 @@
 #include "state/move_files.h"
 #include "state/result_file.h"
 #include "state/round_file.h"
+#include "state/text.h"
 
 namespace torvinel::client {
 namespace fs = std::filesystem;
@@ -153,7 +160,9 @@ MainWindow::MainWindow(Presenter& presenter, ShellSetup setup, QWidget* parent)
     applyGreying();
 }
 
-MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+MainWindow::~MainWindow() {
+    if (qApp) qApp->removeEventFilter(this);
+}
 
 fs::path MainWindow::settingsFile() const { return programDir_ / exchange::kSettingsFileName; }
 
@@ -291,16 +300,96 @@ void MainWindow::dispatch(int command) {
 }
 
 bool MainWindow::startOnline() {
+    const std::optional<LoginSession> session = runLogin(*exchange_, fromGame(settings_.username), this);
+    // "Cancel" of the login or of the registration ends the program.
+    if (!session) return false;
+    setSession(session->username, session->gameMaster, session->offline);
     openGameList();
     return hasGame_;
 }
 
-void MainWindow::openGameList() { notFinished(); }
-void MainWindow::openNewGame() { notFinished(); }
-void MainWindow::openChangePlayer() { notFinished(); }
-void MainWindow::openDataPath() { notFinished(); }
-void MainWindow::openRegistration() { notFinished(); }
-void MainWindow::openJoin() { notFinished(); }
+void MainWindow::openGameList() {
+    GameListActions actions;
+    actions.join = [this](const std::string& game) {
+        selectedGame_ = game;
+        dispatch(number(Command::Join));
+        selectedGame_.clear();
+    };
+    actions.newGame = [this] { dispatch(number(Command::NewGame)); };
+    actions.load = [this](const std::string& game, const exchange::LoadedGame& found) {
+        GameToLoad load;
+        load.gameName = game;
+        load.folder = exchange_->localGameDir(game);
+        // The game master holds the round files of every position.
+        load.position = gameMasterMode_ ? 0 : found.position;
+        load.round = load.latestRound = found.round;
+        load.title = TitleForm::GameList;
+        return loadGame(load);
+    };
+    GameListDialog dialog(*exchange_, presenter_, offlineMode_, gameMasterMode_, std::move(actions), this);
+    dialog.exec();
+    // Without a game there is nothing to show: "Schließen" ends the program as 161 does.
+    if (!hasGame_) dispatch(number(Command::Quit));
+}
+
+void MainWindow::openNewGame() {
+    if (offlineMode_) return;
+    NewGameDialog dialog(*exchange_, presenter_, [this] { return now(); }, DataFolder(programDir_), seedFromClock,
+                         this);
+    dialog.exec();
+    if (hasGame_) setTitle(TitleForm::StartUp, state_->round);
+}
+
+void MainWindow::openJoin() {
+    if (selectedGame_.empty()) return;
+    JoinDialog dialog(*exchange_, selectedGame_, settings_.username, DataFolder(programDir_), this);
+    dialog.exec();
+}
+
+void MainWindow::openRegistration() {
+    RegistrationDialog dialog(*exchange_, this);
+    // A registered user goes on online, never as the game master.
+    if (dialog.exec() == QDialog::Accepted) setSession(dialog.username(), false, false);
+}
+
+void MainWindow::openDataPath() {
+    DataPathDialog dialog(settings_.dataPath, this);
+    // Takes effect at the next start; stored only by "Programm beenden".
+    if (dialog.exec() == QDialog::Accepted) settings_.dataPath = dialog.dataPath();
+}
+
+void MainWindow::openChangePlayer() {
+    if (!hasGame_) return;
+    ChangePlayerDialog dialog(
+        presenter_, playerPosition_, setup_.serverConfig.masterPassword,
+        [this](int p) { return ownsPosition(*state_, p, settings_.username, gameMasterMode_); }, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    changePlayer(dialog.position());
+}
+
+bool MainWindow::changePlayer(int position) {
+    // The new position's own rounds: the last one with its file, the displayed one if it has it.
+    const DataFolder folder(gameDir_);
+    int latest = -1;
+    for (int r = 0; r < kMaxRound; ++r) {
+        const bool present = position == 0 ? folder.exists(roundFileName(r)) : folder.exists(resultFileName(r, position));
+        if (!present) break;
+        latest = r;
+    }
+    GameToLoad load;
+    load.gameName = gameName_;
+    load.folder = gameDir_;
+    load.position = position;
+    load.latestRound = latest;
+    load.round = std::min(state_->round, latest);
+    load.title = TitleForm::StartUp;
+    // Loaded all at once with its move files and title, or not at all.
+    if (latest >= 0 && loadGame(load)) return true;
+    presenter_.show(BoxKind::Warning, QString(),
+                    fromGame(fmt::sprintf("Partie '%s' : Runde %d für Spieler %d konnte nicht geladen werden !"_cp,
+                                          gameName_, std::max(load.round, 0), position)));
+    return false;
+}
 
 void MainWindow::controlUsed(int control) {
     if (busy_) return;
@@ -356,7 +445,8 @@ std::unique_ptr<GameState> MainWindow::readRound(const DataFolder& folder, int r
     if (position == 0) {
         if (!readRoundFile(*next, round, folder, presenter_)) return nullptr;
     } else {
-        const bool present = folder.exists(resultFileName(round, position));
+        // The round's own file must be readable; an earlier one missing only thins the map.
+        const bool present = folder.openLines(resultFileName(round, position), 1).has_value();
         AllyList allies;
         // A missing file is reported by the reader itself.
         readResultFile(*next, allies, round, position, latestRound, folder, presenter_, &cache_);

@@ -128,6 +128,13 @@ public:
     void openRegistration();
     void openJoin();
 
+    // Shows another position of the loaded game (its last round present, or the displayed
+    // one if earlier), with its move files and title; false, with the warning, and nothing
+    // changed when its file cannot be read.
+    bool changePlayer(int position);
+    // The game "teilnehmen" was pressed for (Windows-1252), while 626 runs.
+    void setSelectedGame(std::string game) { selectedGame_ = std::move(game); }
+
     // Sets the title in one of its forms for the loaded game.
     void setTitle(TitleForm form, int round);
 
@@ -183,6 +190,7 @@ private:
     int playerPosition_ = 0;
     int latestRound_ = 0;
     std::string latestZat_;  // the ZAT as the latest round names it
+    std::string selectedGame_;
     bool gameMasterMode_ = false;
     bool offlineMode_ = false;
     bool zatReached_ = false;

@@ -9,7 +9,8 @@ namespace torvinel::client {
 void Presenter::notice(NoticeKind kind, std::string_view text) {
     switch (kind) {
         case NoticeKind::Warning: show(BoxKind::Warning, QString(), fromGame(text)); break;
-        case NoticeKind::Information: show(BoxKind::Information, QString(), fromGame(text)); break;
+        // The exchange's informing texts are the plain boxes of the dialogs, without an icon.
+        case NoticeKind::Information: show(BoxKind::Plain, QString(), fromGame(text)); break;
         case NoticeKind::Question: show(BoxKind::Question, QString(), fromGame(text)); break;
     }
 }

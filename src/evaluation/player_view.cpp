@@ -34,11 +34,13 @@ void markClouds(GameState& state) {
     }
 }
 
+// In a step view the slots are those of the snapshots: clans merged away after the actions
+// are shown where they stood, and the live slots, renumbered since, are not looked at.
 void markElfStones(GameState& state) {
     for (int q = 1; q <= state.playerLimit(); ++q) {
-        for (int c = 1; c <= std::min(state.player(q).clanCount, kMaxClans); ++c) {
+        for (int c = 1; c <= state.clanLimitAtCurrentStep(q); ++c) {
             FieldXY f;
-            if (state.clan(q, c).elfStones() > 0 && clanField(state, q, c, f)) state.visibleMap[f] = 'y';
+            if (state.clanElfStones(q, c) > 0 && clanField(state, q, c, f)) state.visibleMap[f] = 'y';
         }
     }
 }
@@ -46,7 +48,7 @@ void markElfStones(GameState& state) {
 void fullView(GameState& state) {
     state.visibleMap = state.surface;
     for (int q = 1; q <= state.playerLimit(); ++q) {
-        for (int c = 1; c <= std::min(state.player(q).clanCount, kMaxClans); ++c) {
+        for (int c = 1; c <= state.clanLimitAtCurrentStep(q); ++c) {
             FieldXY f;
             if (clanField(state, q, c, f)) addPeople(state.ownPeople[f], state.clanPeople(q, c));
         }
@@ -70,7 +72,7 @@ void uncover(GameState& state, FieldXY at, double range) {
 void playerView(GameState& state, int p, Random& random) {
     const int n = state.playerLimit();
     const double range = 3 + 0.008 * state.player(p).johoos;
-    for (int c = 1; c <= std::min(state.player(p).clanCount, kMaxClans); ++c) {
+    for (int c = 1; c <= state.clanLimitAtCurrentStep(p); ++c) {
         FieldXY f;
         if (!clanField(state, p, c, f)) continue;
         addPeople(state.ownPeople[f], state.clanPeople(p, c));
@@ -80,7 +82,7 @@ void playerView(GameState& state, int p, Random& random) {
 
     for (int q = 1; q <= n; ++q) {
         if (q == p) continue;
-        for (int c = 1; c <= std::min(state.player(q).clanCount, kMaxClans); ++c) {
+        for (int c = 1; c <= state.clanLimitAtCurrentStep(q); ++c) {
             FieldXY f;
             if (!clanField(state, q, c, f) || state.visibleMap[f] == ' ') continue;
             const int people = state.clanPeople(q, c);

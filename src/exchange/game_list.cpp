@@ -120,13 +120,13 @@ std::string intervalText(int m) {
     return cformat("\tIntervall : %d Tage", m / 60 / 24);
 }
 
-std::optional<std::vector<std::string>> gameListDisplayLines(const fs::path& file, const fs::path& gamesRoot) {
+std::optional<std::vector<GameListRow>> gameListRows(const fs::path& file, const fs::path& gamesRoot) {
     auto entries = readGameList(file);
     if (!entries) return std::nullopt;
     // What an entry leaves out, the one before it gave.
     GameListEntry shown;
     shown.name = "";
-    std::vector<std::string> out;
+    std::vector<GameListRow> out;
     for (const auto& e : *entries) {
         if (!e.name.empty()) shown.name = e.name;
         auto keep = [](auto& slot, const auto& value) {
@@ -148,7 +148,8 @@ std::optional<std::vector<std::string>> gameListDisplayLines(const fs::path& fil
         line += intervalText(shown.interval.value_or(0));
         line += players >= 1 ? cformat("\t%d Spieler", players) : std::string("\t? Spieler");
         std::string status = shown.status.value_or("");
-        if (startsWithIgnoreCaseAscii(status, "defined"))
+        const bool defined = startsWithIgnoreCaseAscii(status, "defined");
+        if (defined)
             line += cformat(toCp1252("\tstart am %s\t%d freie Plätze").c_str(), shown.startDate.value_or("").c_str(),
                             shown.freePositions.value_or(0));
         else if (startsWithIgnoreCaseAscii(status, "running"))
@@ -157,11 +158,22 @@ std::optional<std::vector<std::string>> gameListDisplayLines(const fs::path& fil
             line += cformat("\tbeendet\tRunde %d", shown.actualRound.value_or(0));
         else
             line += "\t?\tRunde ?";
+        // Game folders hold the name as UTF-8 on disk, as every other local game path does.
         std::error_code ec;
-        bool local = isSafeName(shown.name) && fs::is_directory(gamesRoot / shown.name, ec);
+        bool local = isSafeName(shown.name) && fs::is_directory(gamesRoot / toUtf8(shown.name), ec);
         line += local ? "\t*" : "\t";
-        out.push_back(line);
+        // Decided from the entry, not from the line's text: a '*' in a game's name neither
+        // hides "teilnehmen" nor offers "Spiel laden".
+        out.push_back({line, shown.name, defined && !local && isSafeName(shown.name), local});
     }
+    return out;
+}
+
+std::optional<std::vector<std::string>> gameListDisplayLines(const fs::path& file, const fs::path& gamesRoot) {
+    auto rows = gameListRows(file, gamesRoot);
+    if (!rows) return std::nullopt;
+    std::vector<std::string> out;
+    for (auto& row : *rows) out.push_back(std::move(row.line));
     return out;
 }
 
@@ -187,7 +199,8 @@ bool buildLocalGameList(const Exchange& ex) {
     TextWriter out;
     bool any = false;
     for (fs::directory_iterator it(ex.gamesRoot(), ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
+        // Folders hold a game's name as UTF-8; the list holds it as game text.
+        std::string name = toCp1252(it->path().filename().string());
         if (name.starts_with(".") || name == "ListOfGames.txt" || !isSafeName(name)) continue;
         any = true;
         out.line("Name of the Game   : " + name);

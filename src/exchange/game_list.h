@@ -37,6 +37,16 @@ std::string gameListEntryText(std::string_view name, std::string_view startDate,
 // from an entry keeps the one of the entry before, as the dialog shows it.
 std::optional<std::vector<std::string>> gameListDisplayLines(const std::filesystem::path& file,
                                                              const std::filesystem::path& gamesRoot);
+// One line of the game list dialog with what it offers: "teilnehmen" for a game still
+// "defined" that is not local, "Spiel laden" for a game with a local folder.
+struct GameListRow {
+    std::string line;  // the display line
+    std::string name;  // the game's name
+    bool offersJoin = false;
+    bool offersLoad = false;
+};
+std::optional<std::vector<GameListRow>> gameListRows(const std::filesystem::path& file,
+                                                     const std::filesystem::path& gamesRoot);
 // The dialog's interval part for m minutes ("\tIntervall : 3.5 Tage").
 std::string intervalText(int minutes);
 // "teilnehmen" is offered for a line with free positions and without the local mark,

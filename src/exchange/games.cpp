@@ -122,6 +122,15 @@ DialogOutcome joinGame(const Exchange& ex, std::string_view game, std::string_vi
         ex.inform("Gib den Namen deines Anführers ein ! (min. 4 Zeichen lang)"_cp);
         return DialogOutcome::Refused;
     }
+    // Messages name their recipient between colons, and "alle" addresses every realm.
+    if (leaderName.find(':') != std::string_view::npos) {
+        ex.inform("Der Name darf keinen Doppelpunkt enthalten !");
+        return DialogOutcome::Refused;
+    }
+    if (equalsIgnoreCaseAscii(leaderName, "alle")) {
+        ex.inform("Dieser Name ist in der Partie schon vergeben !");
+        return DialogOutcome::Refused;
+    }
     if (!isSafeName(game)) {
         refuseName(ex.notices, game);
         return DialogOutcome::Failed;
@@ -150,8 +159,9 @@ DialogOutcome joinGame(const Exchange& ex, std::string_view game, std::string_vi
         const PlayerState& p = state->players[i];
         if (p.realName == "-") {
             if (free == 0) free = i;
-        } else if (equalsIgnoreCaseAscii(p.playerName.view(), leaderName)) {
-            // Tweets and alliances address realms by their leader's name.
+        } else if (equalsIgnoreCaseAscii(p.playerName.view(), leaderName) ||
+                   equalsIgnoreCaseAscii(p.realName.view(), leaderName)) {
+            // Tweets and alliances address realms by their leader's or their user's name.
             ex.inform("Dieser Name ist in der Partie schon vergeben !");
             cleanUp();
             return DialogOutcome::Refused;

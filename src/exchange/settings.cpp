@@ -139,9 +139,12 @@ bool writeSettings(const Settings& s, const std::filesystem::path& file) {
 }
 
 std::string dataPathFromDialog(std::string_view text) {
+    // Both separators end a folder; on this platform a backslash alone would be part of a name. The
+    // file keeps 254 characters, so the separator must fit in them.
     std::string path(text.substr(0, 254));
-    if (!path.empty() && path.back() != '\\') path += '\\';
-    return path;
+    if (path.empty() || path.back() == '/' || path.back() == '\\') return path;
+    if (path.size() > 253) path.resize(253);
+    return path + '/';
 }
 
 }  // namespace torvinel::exchange

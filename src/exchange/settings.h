@@ -39,8 +39,9 @@ std::string settingsText(const Settings& settings);
 // Replaces the file (written under a temporary name); false when that fails.
 bool writeSettings(const Settings& settings, const std::filesystem::path& file);
 
-// The data path dialog's OK: at most 254 characters, with a '\' appended when missing. An
-// empty entry stays empty (no data path).
+// The data path dialog's OK: at most 254 characters ending in '/' or '\\'; a '/' is appended
+// (after at most 253 characters) when the text ends in neither. An empty entry stays empty
+// (no data path).
 std::string dataPathFromDialog(std::string_view text);
 
 }  // namespace torvinel::exchange

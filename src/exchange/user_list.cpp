@@ -100,6 +100,16 @@ Registration registerUser(const Exchange& ex, std::string_view user, std::string
         ex.warn(toCp1252("Bitte keine Steuerzeichen in Name, Passwort und Email-Adresse !"));
         return Registration::Refused;
     }
+    // The game master's names belong to the installation: whoever registered one would fetch
+    // everybody's orders. "alle" addresses every realm, and a ':' ends a message's recipient.
+    if (isGameMasterName(user) || equalsIgnoreCaseAscii(user, "alle")) {
+        ex.inform("Username existiert schon !");
+        return Registration::Refused;
+    }
+    if (user.find(':') != std::string_view::npos) {
+        ex.warn("Der Username darf keinen Doppelpunkt enthalten !");
+        return Registration::Refused;
+    }
     fetchUserList(ex);
     const fs::path list = ex.localUserList();
     std::error_code ec;

@@ -166,11 +166,18 @@ struct GameState {
     SettlementRecord& settlement(int s) { return settlements[s]; }
     const SettlementRecord& settlement(int s) const { return settlements[s]; }
 
-    // Position, stance and people as seen at currentStep: from the step snapshot while it is
-    // not 0, otherwise from the live record. Every other field is read from clan().
+    // Position, stance, people and elf stones as seen at currentStep: from the step snapshot
+    // while it is not 0, otherwise from the live record. Every other field is read from clan().
     std::string_view clanPosition(int p, int c) const { return clanAtCurrentStep(p, c).position(); }
     char clanStance(int p, int c) const { return clanAtCurrentStep(p, c).stance(); }
     int clanPeople(int p, int c) const { return clanAtCurrentStep(p, c).people(); }
+    int clanElfStones(int p, int c) const { return clanAtCurrentStep(p, c).elfStones(); }
+    // The clan slots 1..n of player p to look at for currentStep: clanCount in the final state;
+    // in a step view the count of the snapshots, which the merging and tidying after the
+    // actions do not shrink (a slot with an empty snapshot held no clan at that step).
+    int clanLimitAtCurrentStep(int p) const {
+        return currentStep == 0 ? players[p].clanLimit() : std::clamp(players[p].stepClanCount, 0, kMaxClans);
+    }
 
     // Adds a text to a player's list (nothing for player 0).
     void appendMessage(int p, std::string_view text);

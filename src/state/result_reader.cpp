@@ -141,7 +141,8 @@ public:
         }
     }
 
-    void read() {
+    // The titles of the sections that were looked for and not found.
+    std::vector<std::string> read() {
         PlayerState& own = s_.players[0];
         s_.gameName.clear();
         text("----Partie", s_.gameName);
@@ -194,13 +195,16 @@ public:
         number("----maximale Punkte", s_.highestScore);
 
         if (latest_) text("----ZAT", s_.zatText);
+        return std::move(missing_);
     }
 
 private:
-    // The index of the first line after the last title line, if the title occurs.
-    std::optional<std::size_t> find(std::string_view title) const {
+    // The index of the first line after the last title line, if the title occurs; a title
+    // that does not occur is noted as missing.
+    std::optional<std::size_t> find(std::string_view title) {
         for (auto it = titleLines_.rbegin(); it != titleLines_.rend(); ++it)
             if (startsWithIgnoreCaseAscii(lines_[*it], title)) return *it + 1;
+        missing_.emplace_back(title);
         return std::nullopt;
     }
 
@@ -208,11 +212,11 @@ private:
     void number(std::size_t& i, int& value) const {
         if (i < lines_.size()) value = leadingInt(lines_[i++]);
     }
-    void number(std::string_view title, int& value) const {
+    void number(std::string_view title, int& value) {
         if (auto at = find(title)) number(*at, value);
     }
     template <std::size_t N>
-    void text(std::string_view title, FixedText<N>& slot) const {
+    void text(std::string_view title, FixedText<N>& slot) {
         if (auto at = find(title); at && *at < lines_.size()) slot = lines_[*at];
     }
 
@@ -293,6 +297,7 @@ private:
     const bool latest_;
     std::vector<std::string> lines_;
     std::vector<std::size_t> titleLines_;
+    std::vector<std::string> missing_;
 };
 
 }  // namespace
@@ -403,19 +408,25 @@ void ResultCache::clear() {
 // ---------------------------------------------------------------------------------------
 // readResultFile
 
-void readResultSections(GameState& state, AllyList& allies, int player, bool latest, LineReader& lines) {
-    SectionReader(state, allies, player, latest, lines).read();
+std::vector<std::string> readResultSections(GameState& state, AllyList& allies, int player, bool latest,
+                                            LineReader& lines) {
+    return SectionReader(state, allies, player, latest, lines).read();
 }
 
 bool readResultFile(GameState& state, AllyList& allies, int round, int player, int latestRound,
-                    const DataFolder& folder, NoticeSink& notices, ResultCache* cache) {
+                    const DataFolder& folder, NoticeSink& notices, ResultCache* cache, ResultFileCheck* check) {
     ResultCache scratch;
     if (!cache) cache = &scratch;
     bool ok = true;
 
     auto lines = folder.openLines(resultFileName(round, player), kMaxLineLength);
+    if (check) *check = {};
     if (lines) {
-        readResultSections(state, allies, player, round == latestRound, *lines);
+        std::vector<std::string> missing = readResultSections(state, allies, player, round == latestRound, *lines);
+        if (check) {
+            check->opened = true;
+            check->missingSections = std::move(missing);
+        }
     } else {
         notices.notice(NoticeKind::Warning, notOpenedText(round, player));
         ok = false;

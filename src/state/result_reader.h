@@ -108,6 +108,14 @@ private:
     long long filesRead_ = 0;
 };
 
+// What readResultFile found in the file of the round asked for. Every file the game master
+// writes holds every section; a file that lacks one is damaged or no result file at all, and
+// its values would be defaults, not what the file says.
+struct ResultFileCheck {
+    bool opened = false;
+    std::vector<std::string> missingSections;  // the titles looked for and not found, in reading order
+};
+
 // Fills the client's state from the result file of round r of player p: game parameters,
 // the own realm in player slot 0 (clans and settlements from index 0), the allies, and
 // zatText when r is latestRound. Missing sections leave their defaults (52 × 40 map,
@@ -116,12 +124,16 @@ private:
 // reports mention; a name no player slot 1..playerCount holds goes into the first empty one.
 // A file that cannot be opened is reported to notices ("Resultfile res05_01.dat kann nicht
 // geoeffnet werden !") and skipped, and the result is false. currentStep is 0 on return.
-// Without a cache, a fresh one is used for this call.
+// Without a cache, a fresh one is used for this call. With a check, what the file of round r
+// held is noted there.
 bool readResultFile(GameState& state, AllyList& allies, int round, int player, int latestRound,
-                    const DataFolder& folder, NoticeSink& notices, ResultCache* cache = nullptr);
+                    const DataFolder& folder, NoticeSink& notices, ResultCache* cache = nullptr,
+                    ResultFileCheck* check = nullptr);
 
 // Fills the state from the lines of one result file already opened (the sections only, no
-// name search and no notices).
-void readResultSections(GameState& state, AllyList& allies, int player, bool latest, LineReader& lines);
+// name search and no notices). The result is the titles of the sections looked for and not
+// found (ResultFileCheck::missingSections).
+std::vector<std::string> readResultSections(GameState& state, AllyList& allies, int player, bool latest,
+                                            LineReader& lines);
 
 }  // namespace torvinel

@@ -104,6 +104,21 @@ int leadingInt(std::string_view text) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
+std::string printableText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            out += '^';
+            out += static_cast<char>(b ^ 0x40);  // 0x1B gives '[', 0x7F gives '?'
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string toLowerAscii(std::string_view text) {
     std::string out(text);
     for (char& c : out)

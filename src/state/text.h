@@ -31,6 +31,12 @@ int leadingInt(std::string_view text);
 // that happens to be valid UTF-8 as one character.
 std::string cformat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// A text from a file or another realm, made safe to print on a terminal: every control byte
+// below 0x20 and DEL (0x7F) becomes its caret notation, "^@" to "^_" and "^?" (ESC is "^[",
+// a line end "^M^J"), so the text cannot move the cursor, clear the screen or ring the
+// bell. All other bytes stay, so it suits Windows-1252 and UTF-8 text alike.
+std::string printableText(std::string_view text);
+
 // ASCII lower case; bytes above 127 (umlauts) stay as they are.
 std::string toLowerAscii(std::string_view text);
 bool equalsIgnoreCaseAscii(std::string_view a, std::string_view b);

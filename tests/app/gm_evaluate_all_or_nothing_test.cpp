@@ -340,9 +340,10 @@ TEST_F(GmAllOrNothing, ARoundIsEvaluatedAgainOnlyWithReplace) {
 }
 
 TEST_F(GmAllOrNothing, AnUnreadableMoveFileIsNamedInAWarning) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    test::handToUnprivileged(dir.path());  // root would read it all the same
     fs::permissions(dir / moveFileName(0, 1), fs::perms::none);
-    test::GmRun run = evaluate();
+    test::GmRun run = test::runGm({"evaluate", dir.path().string(), "--seed", "5"}, output.path(), output.path(),
+                                  test::Rights::Unprivileged);
     fs::permissions(dir / moveFileName(0, 1), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("Zugdatei zug00_01.txt kann nicht gelesen werden"), std::string::npos) << run.err;

@@ -1,6 +1,4 @@
 // torvinel-gm evaluate, run as the game master runs it: a separate process on a game folder.
-#include <unistd.h>
-
 #include <map>
 
 #include <gtest/gtest.h>
@@ -123,12 +121,13 @@ TEST_F(GmEvaluate, AMissingOrEmptyGameFolderIsRefused) {
 }
 
 TEST_F(GmEvaluate, AFolderThatCannotBeWrittenChangesNothing) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
     fs::remove(dir / moveFileName(0, 2));  // the computer player would have to write one
     auto before = folderContents(dir.path());
+    test::handToUnprivileged(dir.path());  // root would write all the same
     fs::permissions(dir.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    test::GmRun run = runGm(output, {"evaluate", dir.path().string()});
+    test::GmRun run = test::runGm({"evaluate", dir.path().string()}, output.path(), output.path(),
+                                  test::Rights::Unprivileged);
     fs::permissions(dir.path(), fs::perms::owner_write, fs::perm_options::add);
     EXPECT_NE(run.status, 0);
     EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;

@@ -1,7 +1,9 @@
 // torvinel-gm report: a player's result file in a readable summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
 
 #include "support/test_support.h"
 
@@ -88,6 +90,75 @@ TEST_F(GmReport, MissingFolderPlayerOrRoundIsAClearError) {
     run = test::runGm({"report", dir.path().string(), "--player", "13"}, dir.path(), logs.path());
     EXPECT_NE(run.status, 0);
     EXPECT_TRUE(run.out.empty());
+}
+
+// What cannot be a result file, or cannot be read, is said to be so on one line of stderr
+// with exit 1; nothing is printed as if it had been read.
+TEST_F(GmReport, AFileThatIsNoResultFileIsRefused) {
+    std::mt19937 draw(7);
+    std::string noise(5000, '\0');
+    for (char& c : noise) c = static_cast<char>(draw());
+    const std::string whole = dir.read("res02_01.dat");
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"no bytes", ""},
+        {"random bytes", noise},
+        {"one line of 10000 characters", std::string(10000, 'x')},
+        {"a header alone", "         Zirizazid von Aldo (Spieler Nr.1) , Runde 2\r\n"},
+        {"cut after the clans", whole.substr(0, whole.find("----Siedlungen"))},
+    };
+    for (const Case& c : cases) {
+        dir.write("res02_01.dat", c.text);
+        test::GmRun run = test::runGm({"report", dir.path().string(), "--player", "1"}, dir.path(), logs.path());
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_EQ(run.out, "") << c.what;
+        EXPECT_NE(run.err.find("res02_01.dat\" is no result file: the section \""), std::string::npos)
+            << c.what << ": " << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.what << ": " << run.err;
+    }
+
+    // Root reads it all the same: the run gives up root's rights.
+    dir.write("res02_01.dat", whole);
+    test::handToUnprivileged(dir.path());
+    fs::permissions(dir / "res02_01.dat", fs::perms::none);
+    test::GmRun run = test::runGm({"report", dir.path().string(), "--player", "1"}, dir.path(), logs.path(),
+                                  test::Rights::Unprivileged);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("res02_01.dat\" cannot be read"), std::string::npos) << run.err;
+}
+
+// Names and messages come from other realms: control characters reach the terminal in caret
+// notation, and the bytes Windows-1252 leaves unassigned (C1 controls on a terminal) as '?'.
+TEST_F(GmReport, ControlCharactersFromTheFileAreMadeVisible) {
+    std::string text = dir.read("res02_01.dat");
+    const auto replace = [&text](std::string_view from, std::string_view to) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("Bert gr\xFC\xDFt euch.", "Tweet:alle:Hallo\x1B[2J\x1B[H\x07");
+    replace("Nebelsee\r\n", "Nebel\x1B]0;x\x9D" "see\r\n");
+    replace("Wolfsrudel     ", "Wolfs\x08\x08\x7F\x90\x9Brudel");  // as wide as before
+    dir.write("res02_01.dat", text);
+
+    test::GmRun run = test::runGm({"report", dir.path().string(), "--player", "1"}, dir.path(), logs.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("  Tweet:alle:Hallo^[[2J^[[H^G\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("round 2 of \"Nebel^[]0;x?see\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  ab002  Wolfs^H^H^??\u203Arudel"), std::string::npos) << run.out;
+    for (std::size_t i = 0; i < run.out.size(); ++i) {
+        const auto b = static_cast<unsigned char>(run.out[i]);
+        EXPECT_TRUE(b >= 0x20 || b == '\n') << "byte " << int(b) << " at " << i;
+        EXPECT_NE(b, 0x7F) << i;
+        // C1 controls in UTF-8: 0xC2 0x80-0x9F.
+        if (b == 0xC2 && i + 1 < run.out.size()) {
+            EXPECT_GE(static_cast<unsigned char>(run.out[i + 1]), 0xA0) << i;
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // torvinel-gm summary: one line per realm of a round file.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "state/round_file.h"
 #include "support/test_support.h"
 
@@ -50,6 +52,22 @@ TEST_F(GmSummary, ShowsClansPeopleAndSettlementsPerRealm) {
 
     run = test::runGm({"summary", dir.path().string(), "--round", "4"}, dir.path(), logs.path());
     EXPECT_EQ(run.out, expected);
+}
+
+// Realm names are the players' own: control characters reach the terminal in caret notation.
+TEST_F(GmSummary, ControlCharactersInNamesAreMadeVisible) {
+    std::string text = dir.read("runde004.dat");
+    for (auto [from, to] : {std::pair<std::string, std::string>{"\r\nFelsenvolk\r\n", "\r\nFels\x1B[2J\x9Dvolk\r\n"},
+                            {"\r\nNebelsee\r\n", "\r\nNebel\x07see\r\n"}}) {
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    dir.write("runde004.dat", text);
+    test::GmRun run = test::runGm({"summary", dir.path().string()}, dir.path(), logs.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("round 4 of \"Nebel^Gsee\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("    2  Fels^[[2J?volk "), std::string::npos) << run.out;
 }
 
 TEST_F(GmSummary, MissingFolderOrRoundIsAClearError) {

@@ -77,6 +77,65 @@ TEST(ResultFiles, EveryOrderLineShowsTheActionsOfTheClanItWasGivenTo) {
     EXPECT_NE(f.dir.read(resultFileName(1, 0)).find("----ZAT\r\n25.12.2026 19:00:00\r\n"), std::string::npos);
 }
 
+// The lines of a result file's section: those after the title up to the next title.
+std::vector<std::string> section(const std::string& text, const std::string& title) {
+    std::vector<std::string> out;
+    std::size_t at = text.find("\r\n" + title + "\r\n");
+    if (at == std::string::npos) return {"(no section " + title + ")"};
+    at += title.size() + 4;
+    while (at < text.size() && text.compare(at, 1, "-") != 0) {
+        const std::size_t end = text.find("\r\n", at);
+        out.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return out;
+}
+
+// A clan that walks onto another clan of its realm merges into it after the actions and is
+// gone from the round's clan table; the steps still show it where it stood, in the realm's
+// file and the game master's.
+TEST(ResultFiles, TheStepsShowAClanThatMergedAfterTheActions) {
+    test::EvaluationFixture f(8, 5, 2);
+    GameState& s = *f.state;
+    for (int p : {1, 2}) {
+        s.player(p).playerName = p == 1 ? "Anna" : "Bert";
+        s.player(p).victoryCondition = 3;
+        s.player(p).allies = "00";
+    }
+    f.addClan(1, "ab002", 200);
+    f.addClan(1, "ae002", 100);
+    f.addClan(2, "ah005", 50);
+    RecordingNotices notices;
+    ASSERT_TRUE(writeRoundFile(s, f.game, notices));
+    f.dir.write(moveFileName(0, 1), "ae002,alle,w,w,w\r\n");
+    f.dir.write(moveFileName(0, 2), "ah005,alle,n\r\n");
+
+    ASSERT_TRUE(runEvaluation(f.ctx));
+    ASSERT_TRUE(readRoundFile(s, 1, f.game, notices));
+    ASSERT_EQ(s.player(1).clanCount, 1);
+    ASSERT_EQ(s.player(1).stepClanCount, 2);
+
+    const std::string realm = f.dir.read(resultFileName(1, 1));
+    const std::string master = f.dir.read(resultFileName(1, 0));
+    EXPECT_THAT(section(realm, "----eigene Bewohner"), ElementsAre(StartsWith("ab002")));
+    struct Step {
+        int step;
+        std::vector<std::string> own;  // the realm's, with stances
+        std::vector<std::string> all;  // the game master's
+    };
+    const Step steps[] = {
+        {1, {"ab002 200v", "ad002 100v"}, {"ab002 200 ", "ad002 100 ", "ah004  50 "}},
+        {2, {"ab002 200v", "ac002 100v"}, {"ab002 200 ", "ac002 100 ", "ah004  50 "}},
+        {3, {"ab002 300v"}, {"ab002 300 ", "ah004  50 "}},
+        {24, {"ab002 300v"}, {"ab002 300 ", "ah004  50 "}},
+    };
+    for (const Step& step : steps) {
+        const std::string title = "----Zwischenschritt eigene Bewohner " + std::to_string(step.step);
+        EXPECT_EQ(section(realm, title), step.own) << title;
+        EXPECT_EQ(section(master, title), step.all) << title;
+    }
+}
+
 // One position's file alone (a join) is the file the whole set holds for it, and no other
 // position's file is written.
 TEST(ResultFiles, OnePositionsFileAloneIsTheSameAsInTheWholeSet) {

@@ -151,6 +151,12 @@ TEST_F(UserListTest, RegistrationStoresAHashAndRefusesTakenNames) {
     EXPECT_EQ(registerUser(ex, "Moritz", "abc", "m@x"), Registration::Refused);
     EXPECT_EQ(registerUser(ex, "Moritz", "abcd", ""), Registration::Refused);
     EXPECT_EQ(registerUser(ex, "Mo\nritz", "abcd", "m@x"), Registration::Refused);
+    // The game master's names, the address of every realm and a recipient's end are no user names.
+    for (const char* taken : {"GameMaster", "gamemaster", "ADMIN", "Alle"}) {
+        EXPECT_EQ(registerUser(ex, taken, "abcd", "m@x"), Registration::Refused) << taken;
+        EXPECT_EQ(notices.entries.back().text, "Username existiert schon !");
+    }
+    EXPECT_EQ(registerUser(ex, "Mo:ritz", "abcd", "m@x"), Registration::Refused);
     EXPECT_EQ(registerUser(ex, "Moritz", "Streng Geheim", "m@x"), Registration::Registered);
     std::string stored = dir.read("server/html/Torvinel/UserList2.txt");
     EXPECT_EQ(stored.find("geheim\r\ne@x"), 7u);
@@ -227,9 +233,11 @@ TEST(SettingsTest, WritesAndReadsBackIncludingALongDataPath) {
     EXPECT_TRUE(back.dataPath.empty());
     Settings none;
     EXPECT_FALSE(readSettings(none, dir / "fehlt.cfg"));
-    EXPECT_EQ(dataPathFromDialog("C:\\Daten"), "C:\\Daten\\");
+    EXPECT_EQ(dataPathFromDialog("/srv/t"), "/srv/t/");
     EXPECT_EQ(dataPathFromDialog("C:\\Daten\\"), "C:\\Daten\\");
+    EXPECT_EQ(dataPathFromDialog("/srv/t/"), "/srv/t/");
     EXPECT_EQ(dataPathFromDialog(""), "");
+    EXPECT_EQ(dataPathFromDialog(std::string(260, 'x')), std::string(253, 'x') + "/");
 }
 
 // ---- ZAT

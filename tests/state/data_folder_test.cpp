@@ -1,7 +1,5 @@
 #include "state/data_folder.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
@@ -82,11 +80,12 @@ TEST(DataFolder, WritesAtomicallyAndAppendsWithCrLf) {
 }
 
 TEST(DataFolder, AFolderThatCannotBeWrittenKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     test::ScratchDir dir;
     dir.write("f.dat", "old");
+    test::handToUnprivileged(dir.path());  // root writes into read-only folders
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_FALSE(DataFolder(dir.path()).writeFile("f.dat", "new"));
+    const int written = test::runUnprivileged([&] { return DataFolder(dir.path()).writeFile("f.dat", "new") ? 1 : 0; });
+    EXPECT_EQ(written, 0);
     EXPECT_EQ(dir.read("f.dat"), "old");
 }
 

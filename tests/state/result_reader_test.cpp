@@ -156,6 +156,31 @@ TEST_F(ResultReader, MissingSectionsGiveTheirDefaultsOrKeepTheValueFromBefore) {
     EXPECT_DOUBLE_EQ(state->player(0).sightRange, 3.8);
 }
 
+// Every file the game master writes holds every section; the check names those a file lacks.
+TEST_F(ResultReader, TheCheckNamesTheSectionsAFileLacks) {
+    ResultFileCheck check;
+    ASSERT_TRUE(readResultFile(*state, allies, 2, 1, 2, folder, notices, &cache, &check));
+    EXPECT_TRUE(check.opened);
+    EXPECT_TRUE(check.missingSections.empty()) << check.missingSections.front();
+
+    std::string text = dir.read("res02_01.dat");
+    dir.write("res02_01.dat", text.substr(0, text.find("----Punktedurchschnitt")));
+    readResultFile(*state, allies, 2, 1, 2, folder, notices, &cache, &check);
+    EXPECT_TRUE(check.opened);
+    const std::vector<std::string> cut = {"----Punktedurchschnitt", "----minimale Punkte", "----maximale Punkte",
+                                          "----ZAT"};
+    EXPECT_EQ(check.missingSections, cut);
+
+    dir.write("res02_01.dat", crlf({"         Zirizazid von Aldo (Spieler Nr.1) , Runde 2"}));
+    readResultFile(*state, allies, 2, 1, 2, folder, notices, &cache, &check);
+    ASSERT_FALSE(check.missingSections.empty());
+    EXPECT_EQ(check.missingSections.front(), "----Partie");
+
+    fs::remove(dir / "res02_01.dat");
+    EXPECT_FALSE(readResultFile(*state, allies, 2, 1, 2, folder, notices, &cache, &check));
+    EXPECT_FALSE(check.opened);
+}
+
 TEST_F(ResultReader, TheLastOfTwoTitlesWinsInAnyLetterCase) {
     dir.write("res00_03.dat", crlf({"----Partie", "Erste", "----Mitteilungen", "1", "alt", "----PARTIE", "Zweite",
                                     "----mitteilungen", "2", "neu", "neuer", "----Dimension des Spielfelds", "7"}));

@@ -49,6 +49,28 @@ TEST(Cformat, PadsWindows1252TextByBytes) {
     EXPECT_EQ(cformat("%s", ""), "");
 }
 
+TEST(PrintableText, ControlBytesBecomeCaretNotationAndTheRestStays) {
+    struct Case {
+        std::string_view text;
+        std::string_view shown;
+    };
+    using namespace std::string_view_literals;
+    for (auto [text, shown] : std::initializer_list<Case>{
+             {"Tweet:alle:Hallo\x1B[2J\x1B[H", "Tweet:alle:Hallo^[[2J^[[H"},
+             {"a\0b\x07\x08\t"sv, "a^@b^G^H^I"},
+             {"Zeile\r\nneu\x1F\x7F", "Zeile^M^Jneu^_^?"},
+             {"Gr\xFCnau ^ \x80 ~", "Gr\xFCnau ^ \x80 ~"},  // Windows-1252 letters and '^' stay
+             {"Gr\xC3\xBC\xC3\x9F", "Gr\xC3\xBC\xC3\x9F"},  // and UTF-8 too
+             {"", ""}})
+        EXPECT_EQ(printableText(text), shown) << text;
+    // Every byte below 0x20 and DEL, and only those.
+    for (int b = 0; b < 256; ++b) {
+        const std::string shown = printableText(std::string(1, static_cast<char>(b)));
+        EXPECT_EQ(shown.size(), b < 0x20 || b == 0x7F ? 2u : 1u) << "byte " << b;
+        for (char c : shown) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << "byte " << b;
+    }
+}
+
 TEST(FixedText, CutsPadsAndPutsWithinItsCapacity) {
     FixedText<5> t("abcdefgh");
     EXPECT_EQ(t.view(), "abcde");

@@ -1,12 +1,14 @@
 #include "support/test_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -52,7 +54,41 @@ void writeFile(const fs::path& file, std::string_view content) {
 
 fs::path fixture(std::string_view relative) { return fs::path(TORVINEL_FIXTURES) / std::string(relative); }
 
-GmRun runGm(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& logs) {
+namespace {
+
+// The user and group nobody of Debian.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+
+// In a forked child: drops root's rights for good; true when not root to begin with.
+bool dropRoot() {
+    if (::geteuid() != 0) return true;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kNogroup) == 0 && ::setuid(kNobody) == 0 && ::geteuid() != 0;
+}
+
+}  // namespace
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+void handToUnprivileged(const fs::path& tree) {
+    if (!runningAsRoot()) return;
+    auto hand = [](const fs::path& p) {
+        if (::lchown(p.c_str(), kNobody, kNogroup) != 0) throw std::runtime_error("cannot hand over " + p.string());
+    };
+    hand(tree);
+    for (const auto& entry : fs::recursive_directory_iterator(tree)) hand(entry.path());
+}
+
+int runUnprivileged(const std::function<int()>& part) {
+    std::fflush(nullptr);  // nothing buffered is written twice
+    const pid_t pid = fork();
+    if (pid == 0) _exit(dropRoot() ? part() : 125);
+    int wstatus = 0;
+    if (pid < 0 || waitpid(pid, &wstatus, 0) != pid || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) == 125) return -1;
+    return WEXITSTATUS(wstatus);
+}
+
+GmRun runGm(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& logs, Rights rights) {
     const fs::path outFile = logs / "gm-stdout.txt", errFile = logs / "gm-stderr.txt";
     std::string program = TORVINEL_GM;
     std::vector<std::string> copies = args;
@@ -67,6 +103,11 @@ GmRun runGm(const std::vector<std::string>& args, const fs::path& cwd, const fs:
         if (err < 0 || out < 0 || chdir(cwd.c_str()) != 0) _exit(126);
         dup2(err, 2);
         dup2(out, 1);
+        if (rights == Rights::Unprivileged && !dropRoot()) {
+            static constexpr char kText[] = "the test cannot give up root's rights\n";
+            [[maybe_unused]] auto written = ::write(2, kText, sizeof kText - 1);
+            _exit(126);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -2,6 +2,7 @@
 // Shared helpers for the tests: a scratch folder that removes itself, and file reading.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,16 @@ void writeFile(const std::filesystem::path& file, std::string_view content);
 // The path of a file under tests/fixtures.
 std::filesystem::path fixture(std::string_view relative);
 
+// Root passes every check of a file's permissions. A test of what those permissions refuse
+// therefore runs its part that meets them as the unprivileged user nobody when the tests run
+// as root (as in CI), and as the caller otherwise.
+bool runningAsRoot();
+// Gives the folder and everything in it to the user that part runs as; nothing when not root.
+void handToUnprivileged(const std::filesystem::path& tree);
+// Runs part in a forked child process that has given up root's rights (when root) and returns
+// what part returned, or -1 when the child could not give them up or did not end normally.
+int runUnprivileged(const std::function<int()>& part);
+
 // What a run of the built torvinel-gm left behind.
 struct GmRun {
     int status = -1;  // exit status, or -1 when the program did not exit normally
@@ -42,9 +53,11 @@ struct GmRun {
     std::string err;  // and to stderr
 };
 // Runs torvinel-gm with the arguments in the working directory cwd; its output passes through
-// files of the folder logs.
+// files of the folder logs. Unprivileged, it runs without root's rights as runUnprivileged
+// says (the files it reads and writes must be handed to that user).
+enum class Rights { Caller, Unprivileged };
 GmRun runGm(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-            const std::filesystem::path& logs);
+            const std::filesystem::path& logs, Rights rights = Rights::Caller);
 
 // While it lives, no file of this process or of the programs it starts may grow beyond
 // `bytes`: writing fails as on a full disk. Unlike a read-only folder this works for root.

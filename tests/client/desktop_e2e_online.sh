@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# End to end under a virtual X display against a real FTP server on loopback: a player logs
+# in, loads a game from the game list and steps a round back and forth, all by keys and clicks
+# as a person would; screenshots are kept.
+#   desktop_e2e_online.sh TORVINEL TORVINEL_GM FTP_SERVER_SCRIPT OUTPUT_DIR
+# Exits 77 (skipped) when Xvfb, xdotool, ImageMagick's import or pyftpdlib is missing.
+set -euo pipefail
+torvinel=$1 gm=$2 ftp_script=$3 out=$4
+python=/usr/bin/python3
+for tool in Xvfb xdotool import "$python"; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+"$python" -c 'import pyftpdlib' 2>/dev/null || { echo "skipped: pyftpdlib is not installed"; exit 77; }
+mkdir -p "$out"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/torvinel-e2e-online.XXXXXX")
+xvfb_pid= app_pid= ftp_pid=
+cleanup() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n $ftp_pid ]] && kill "$ftp_pid" 2>/dev/null || true
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "$1"; [[ -f $work/torvinel.log ]] && cat "$work/torvinel.log"; exit 1; }
+
+# The server: a user list with the player and a game list with a running game.
+root=$work/root
+mkdir -p "$root/html/Torvinel/Games/Nebelsee"
+printf 'erika\r\ngeheim\r\ne@x\r\n----------\r\n' >"$root/html/Torvinel/UserList2.txt"
+printf '%s\r\n' "Name of the Game   : Nebelsee" "Start date         : 24.12.2026" "Start time         : 19:00" \
+  "Interval (Minutes) : 1440" "Size x             : 30" "Size y             : 24" "Number of Players  : 4" \
+  "Free Positions     : 0" "Actual Round       : 3" "Status             : running" \
+  "------------------------------------------------------------" >"$root/html/Torvinel/Games/ListOfGames.txt"
+"$python" "$ftp_script" "$root" spielleiter geheim >"$work/ftp.out" 2>"$work/ftp.log" &
+ftp_pid=$!
+port=
+for _ in $(seq 1 100); do
+  port=$(head -n 1 "$work/ftp.out" 2>/dev/null || true)
+  [[ -n $port ]] && break
+  sleep 0.1
+done
+[[ -n $port ]] || { cat "$work/ftp.log"; fail "the FTP server did not start"; }
+
+# The program's folder: the program, the last user name, and the player's game played for
+# three rounds (the player holds position 4).
+prog=$work/prog
+mkdir -p "$prog/Games"
+cp "$torvinel" "$prog/torvinel"
+printf 'Username = erika\r\n' >"$prog/user.cfg"
+game=$prog/Games/Nebelsee
+"$gm" new-game "$game" --name Nebelsee --players 4 --width 30 --height 24 --interval 1440 \
+  --start "24.12.2026 19:00" --victory 3 --seed 3 >/dev/null 2>&1
+for seed in 11 12 13; do "$gm" evaluate "$game" --seed "$seed" >/dev/null 2>&1; done
+
+# A free display number.
+display=
+for n in $(seq 141 190); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=:$n; break; fi
+done
+[[ -n $display ]] || fail "no free X display number"
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 1 100); do
+  xdotool getmouselocation >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb did not start"
+
+# The server comes from the environment; the password is never on a command line.
+export TORVINEL_SERVER=ftp://127.0.0.1:$port TORVINEL_SERVER_USER=spielleiter TORVINEL_SERVER_PASSWORD=geheim
+(cd "$prog" && exec ./torvinel) >"$work/torvinel.log" 2>&1 &
+app_pid=$!
+
+window_named() {  # pattern: the first window whose title matches, waited for
+  local w=
+  for _ in $(seq 1 150); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [[ -n $w ]] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+shot() { import -window root "$out/$1"; }
+keys() {  # window, keys...: typed into the window as a person would
+  local w=$1; shift
+  xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
+  xdotool key --delay 80 "$@"
+  sleep 0.3
+}
+
+# The login proposes the last user name and waits for the password.
+login=$(window_named '^Login$') || fail "the login did not appear"
+xdotool windowactivate --sync "$login" 2>/dev/null || xdotool windowfocus --sync "$login"
+xdotool type --delay 60 geheim
+shot desktop_e2e_online_login.png
+keys "$login" Return
+
+# The game list: the first line, then "Spiel laden" (the next control that takes the focus).
+list=$(window_named '^Spiele$') || fail "the game list did not appear"
+sleep 0.5
+keys "$list" Down
+shot desktop_e2e_online_list.png
+keys "$list" Tab space
+
+main=$(window_named '^Torvinel "Nebelsee"') || fail "no game was loaded"
+title() { xdotool getwindowname "$main"; }
+echo "window: $(title)"
+[[ $(title) == 'Torvinel "Nebelsee" - ('*', Position 4) - Runde 3' ]] || fail "unexpected title: $(title)"
+sleep 0.5
+shot desktop_e2e_online_round3.png
+
+# "<<" and ">>" of the control panel, at the bottom left of the window's client area.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+click() {
+  xdotool mousemove --window "$main" "$1" "$2" click 1
+  sleep 0.5
+}
+back_x=83 forward_x=264 row_y=$((HEIGHT - 156))
+# A loaded machine may take a moment: each click's effect is waited for (bounded).
+click "$back_x" "$row_y"     # "<<": round 2, which shows other numbers
+changed=
+for _ in $(seq 1 25); do
+  shot desktop_e2e_online_round2.png
+  if ! cmp -s "$out/desktop_e2e_online_round3.png" "$out/desktop_e2e_online_round2.png"; then changed=1; break; fi
+  sleep 0.2
+done
+[[ -n $changed ]] || fail "'<<' changed nothing on the screen"
+click "$forward_x" "$row_y"  # ">>": round 3 again, the title in its stepping form
+for _ in $(seq 1 50); do
+  [[ $(title) == *" -  "*"(Position 4) - Runde 3" ]] && break
+  sleep 0.2
+done
+[[ $(title) == *" -  "*"(Position 4) - Runde 3" ]] || fail "'>>' did not come back to round 3: $(title)"
+shot desktop_e2e_online_back_to_round3.png
+kill -0 "$app_pid" || fail "the program ended"
+# Nothing of the game list stayed behind.
+[[ ! -e $prog/Games/ListOfGames.txt ]] || fail "the local game list was left behind"
+echo "screenshots in $out: desktop_e2e_online_login.png desktop_e2e_online_list.png desktop_e2e_online_round3.png desktop_e2e_online_round2.png desktop_e2e_online_back_to_round3.png"
