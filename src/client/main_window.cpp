@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
@@ -33,6 +34,11 @@
 #include "exchange/exchange_commands.h"
 #include "exchange/game_list.h"
 #include "exchange/zat.h"
+#include "moveentry/alliance_dialog.h"
+#include "moveentry/message_dialog.h"
+#include "moveentry/messages.h"
+#include "moveentry/move_entry_dialog.h"
+#include "moveentry/show_moves_dialog.h"
 #include "state/move_files.h"
 #include "state/result_file.h"
 #include "state/round_file.h"
@@ -208,6 +214,14 @@ void MainWindow::createPanels() {
     info_->resize(kInfoWidth, 400);
     control_->resize(kInfoWidth, kControlHeight);
     connect(control_, &ControlPanel::control, this, &MainWindow::controlUsed);
+    // While the move entry is open, clicks on the map build its line.
+    connect(map_, &MapPanel::fieldPressed, this, [this](int column, int row) {
+        if (moveEntry_) moveEntry_->fieldPressed(column, row);
+    });
+    connect(map_, &MapPanel::fieldDoubleClicked, this, &MainWindow::fieldDoubleClicked);
+    connect(map_, &MapPanel::fieldRightPressed, this, [this](int column, int row) {
+        if (moveEntry_) moveEntry_->fieldRightPressed(column, row);
+    });
     client_->installEventFilter(this);
     refreshPanels();
     layoutPanels();
@@ -295,6 +309,10 @@ void MainWindow::dispatch(int command) {
         case Command::LayoutPanels: layoutPanels(); break;
         case Command::CreatePanels: createPanels(); break;
         case Command::Join: openJoin(); break;
+        case Command::MoveEntry: openMoveEntry(); break;
+        case Command::ShowMoves: showMoves(); break;
+        case Command::Messages: openMessages(); break;
+        case Command::Alliances: openAlliances(); break;
         default: notFinished(); break;
     }
 }
@@ -414,6 +432,7 @@ void MainWindow::controlUsed(int control) {
         case 414: requireCurrentRound(number(Command::Messages)); break;
         case 415: requireCurrentRound(number(Command::Alliances)); break;
         case 416: dispatch(number(Command::FetchResult)); break;
+        case 417: copyMove(); break;
         default: notFinished(); break;
     }
 }
@@ -447,9 +466,9 @@ std::unique_ptr<GameState> MainWindow::readRound(const DataFolder& folder, int r
     } else {
         // The round's own file must be readable; an earlier one missing only thins the map.
         const bool present = folder.openLines(resultFileName(round, position), 1).has_value();
-        AllyList allies;
+        readAllies_ = AllyList{};
         // A missing file is reported by the reader itself.
-        readResultFile(*next, allies, round, position, latestRound, folder, presenter_, &cache_);
+        readResultFile(*next, readAllies_, round, position, latestRound, folder, presenter_, &cache_);
         if (!present) return nullptr;
     }
     next->round = round;
@@ -473,6 +492,7 @@ bool MainWindow::loadGame(const GameToLoad& game) {
     if (game.round == game.latestRound) zat = next->zatText.str();
 
     state_ = std::move(next);
+    allies_ = readAllies_;
     gameName_ = game.gameName.empty() ? state_->gameName.str() : game.gameName;
     gameDir_ = game.folder;
     playerPosition_ = game.position;
@@ -505,6 +525,7 @@ bool MainWindow::showRound(int round) {
         return false;
     }
     state_ = std::move(next);
+    allies_ = readAllies_;
     if (round == latestRound_) latestZat_ = state_->zatText.str();
     refreshPanels();
     return true;
@@ -545,6 +566,7 @@ void MainWindow::refreshPanels() {
     control_->check(157)->setChecked(settings_.showLetzterZug != 0);
     control_->check(158)->setChecked(settings_.showNeuerZug != 0);
     map_->setMap(state_->mapWidth, state_->mapHeight, zoom_);
+    if (moveEntry_) moveEntry_->setContext(entryContext());
     refreshStatus();
 }
 
@@ -633,6 +655,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::sendMove() {
     if (!hasGame_ || offlineMode_) return;
+    checkBeforeSending();
     int code = exchange::kRemoteNoConnection;
     runTransfer([&](const exchange::Exchange& ex, ProgressSink&) {
         code = exchange::sendMove(ex, gameName_, latestRound_, playerPosition_);
@@ -687,6 +710,84 @@ void MainWindow::quit() {
     settings_.graphicFactor = zoom_;
     exchange::writeSettings(settings_, settingsFile());
     close();
+}
+
+}  // namespace torvinel::client
+
+namespace torvinel::client {
+
+moveentry::EntryContext MainWindow::entryContext() const {
+    moveentry::EntryContext c;
+    c.state = state_.get();
+    c.game = gameName_;
+    c.folder = gameDir_;
+    c.position = playerPosition_;
+    c.displayedRound = state_->round;
+    c.latestRound = latestRound_;
+    c.showNewMove = settings_.showNeuerZug != 0;
+    return c;
+}
+
+void MainWindow::openMoveEntry() {
+    // The game master's view of the round files has no move of its own.
+    if (!hasGame_ || playerPosition_ == 0) return;
+    if (!moveEntry_) {
+        moveEntry_ = new moveentry::MoveEntryDialog(presenter_, this);
+        connect(moveEntry_, &moveentry::MoveEntryDialog::command, this, &MainWindow::dispatch);
+    }
+    moveEntry_->open(entryContext());
+}
+
+void MainWindow::fieldDoubleClicked(int column, int row) {
+    if (!hasGame_) return;
+    const bool current = state_->round == latestRound_ && !std::string_view(latestZat_).starts_with("--.--.----");
+    if ((!moveEntry_ || !moveEntry_->isVisible()) && current) dispatch(number(Command::MoveEntry));
+    if (moveEntry_) moveEntry_->fieldDoubleClicked(column, row);
+}
+
+void MainWindow::showMoves() {
+    if (!hasGame_) return;
+    moveentry::ShowMovesDialog dialog(DataFolder(gameDir_), moveFileName(state_->round, playerPosition_), this);
+    dialog.exec();
+}
+
+void MainWindow::openMessages() {
+    if (!hasGame_ || playerPosition_ == 0) return;
+    moveentry::MessageDialog dialog(presenter_, *state_, playerPosition_, gameDir_,
+                                    moveFileName(latestRound_, playerPosition_), this);
+    if (dialog.exec() == QDialog::Accepted) dispatch(number(Command::SendMove));
+}
+
+void MainWindow::openAlliances() {
+    if (!hasGame_ || playerPosition_ == 0) return;
+    moveentry::AllianceDialog dialog(presenter_, *state_, allies_, gameDir_, moveFileName(latestRound_, playerPosition_),
+                                     this);
+    // Lines written are sent even when the window was closed without "OK".
+    if (dialog.exec() == QDialog::Accepted || dialog.wrote()) dispatch(number(Command::SendMove));
+}
+
+void MainWindow::copyMove() {
+    if (!hasGame_ || playerPosition_ == 0) return;
+    const moveentry::ClipboardText copy = moveentry::clipboardText(
+        gameName_, state_->player(0).playerName.view(), playerPosition_, latestRound_, DataFolder(gameDir_));
+    if (!copy.refusal.empty()) {
+        presenter_.show(BoxKind::Warning, QString(), fromGame(copy.refusal));
+        return;
+    }
+    QGuiApplication::clipboard()->setText(fromGame(copy.text));
+    presenter_.show(BoxKind::Information, QString(), QStringLiteral("Dein Zug wurde in die Zwischenablage kopiert"));
+}
+
+void MainWindow::checkBeforeSending() {
+    // The check reads the player's view of the latest round; an older round on display has
+    // other clans. It only warns: the move is sent in any case.
+    if (playerPosition_ == 0 || state_->round != latestRound_) return;
+    const auto findings =
+        checkMoveFile(*state_, playerPosition_, DataFolder(gameDir_), moveFileName(latestRound_, playerPosition_));
+    if (!findings || findings->empty()) return;
+    presenter_.show(BoxKind::Warning, QString(),
+                    QStringLiteral("Die Prüfung des Zuges fand Folgendes; er wird trotzdem gesendet:\n") +
+                        moveentry::findingsText(*findings));
 }
 
 }  // namespace torvinel::client

@@ -17,6 +17,7 @@
 #include "exchange/server.h"
 #include "exchange/settings.h"
 #include "exchange/transfers.h"
+#include "moveentry/move_entry_dialog.h"
 #include "state/data_folder.h"
 #include "state/game_state.h"
 #include "state/result_reader.h"
@@ -135,6 +136,10 @@ public:
     // The game "teilnehmen" was pressed for (Windows-1252), while 626 runs.
     void setSelectedGame(std::string game) { selectedGame_ = std::move(game); }
 
+    // The move entry (111) while it exists, and the allies as the dialogs change them.
+    moveentry::MoveEntryDialog* moveEntry() const { return moveEntry_; }
+    const AllyList& allies() const { return allies_; }
+
     // Sets the title in one of its forms for the loaded game.
     void setTitle(TitleForm form, int round);
 
@@ -166,6 +171,16 @@ private:
     void publishEvaluation();
     void fetchEvaluationInput();
     void quit();
+    // The move entry and its companions (111, 158, 624, 625, 417), and the order check that
+    // warns before the move is sent.
+    moveentry::EntryContext entryContext() const;
+    void openMoveEntry();
+    void showMoves();
+    void openMessages();
+    void openAlliances();
+    void copyMove();
+    void fieldDoubleClicked(int column, int row);
+    void checkBeforeSending();
     // Runs a piece of server work on a thread of its own, with the wait cursor; boxes and
     // questions are shown on the window's thread, progress in the status line.
     void runTransfer(const std::function<void(const exchange::Exchange&, ProgressSink&)>& work);
@@ -183,6 +198,8 @@ private:
 
     std::unique_ptr<GameState> state_;
     AllyList allies_;
+    AllyList readAllies_;  // those of the round last read, taken over when it is shown
+    QPointer<moveentry::MoveEntryDialog> moveEntry_;
     ResultCache cache_;
     bool hasGame_ = false;
     std::string gameName_;

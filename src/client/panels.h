@@ -78,6 +78,12 @@ public:
     int viewRow() const;
     void setViewOrigin(int column, int row);
 
+signals:
+    // Mouse presses on a field of the map (column and row from 1), for the move entry.
+    void fieldPressed(int column, int row);
+    void fieldDoubleClicked(int column, int row);
+    void fieldRightPressed(int column, int row);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,0 +1,384 @@
+// The move entry, messages, alliances and the clipboard in the real main window on a small
+// game made by torvinel-gm: lines built from map clicks, the tie to the latest round,
+// deleting, tweets, allies, the upload after the dialogs and the copied move.
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "client/command.h"
+#include "client/main_window.h"
+#include "client/panels.h"
+#include "client/presenter.h"
+#include "client/desktop_support.h"
+#include "client/game_text.h"
+#include "moveentry/alliance_dialog.h"
+#include "moveentry/message_dialog.h"
+#include "moveentry/move_entry_dialog.h"
+#include "state/coord.h"
+#include "state/move_files.h"
+#include "state/text.h"
+
+namespace torvinel::moveentry {
+namespace {
+
+using client::GameToLoad;
+using client::MainWindow;
+using client::RecordingPresenter;
+using client::ShellSetup;
+namespace fs = std::filesystem;
+using torvinel::test::readFile;
+using torvinel::test::ScratchDir;
+using torvinel::test::writeFile;
+
+// Three computer realms played for two rounds, made once; every test works on a copy.
+class MoveEntryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        work_ = new ScratchDir;
+        client::test::makeGame(*work_ / "game", 2);
+    }
+    static void TearDownTestSuite() {
+        delete work_;
+        work_ = nullptr;
+    }
+
+    void SetUp() override {
+        game_ = dir_ / "Games" / "Nebelsee";
+        fs::create_directories(game_.parent_path());
+        fs::copy(*work_ / "game", game_);
+    }
+
+    ShellSetup setup(std::shared_ptr<exchange::Server> server = nullptr) {
+        ShellSetup s;
+        s.programDir = dir_.path();
+        s.server = std::move(server);
+        s.readSettingsFile = false;
+        return s;
+    }
+
+    // Player 1 at the latest round (2), offline unless a server is given.
+    std::unique_ptr<MainWindow> window(std::shared_ptr<exchange::Server> server = nullptr, int round = 2) {
+        auto w = std::make_unique<MainWindow>(presenter_, setup(server));
+        w->setSession("Anna", false, server == nullptr);
+        GameToLoad g;
+        g.folder = game_;
+        g.position = 1;
+        g.round = round;
+        g.latestRound = 2;
+        EXPECT_TRUE(w->loadGame(g));
+        return w;
+    }
+
+    // The first own clan's field.
+    static FieldXY ownField(const MainWindow& w) { return parseCoord(w.state().player(0).clans[0].position()); }
+
+    static FieldXY fieldWithoutOwnClan(const MainWindow& w) {
+        for (int y = 1; y <= w.state().mapHeight; ++y)
+            for (int x = 1; x <= w.state().mapWidth; ++x) {
+                bool own = false;
+                for (int c = 0; c < w.state().player(0).clanLimit(); ++c)
+                    own = own || w.state().player(0).clans[c].position() == formatCoord(x, y);
+                if (!own) return {x, y};
+            }
+        return {};
+    }
+
+    template <typename T = QPushButton>
+    static T* control(QWidget* dialog, int number) {
+        T* widget = dialog->findChild<T*>(QString::number(number));
+        EXPECT_NE(widget, nullptr) << number;
+        return widget;
+    }
+    static void press(QWidget* dialog, int number) { control(dialog, number)->click(); }
+
+    std::string moveFile(int round) const {
+        const fs::path file = game_ / moveFileName(round, 1);
+        return fs::exists(file) ? readFile(file) : std::string("<none>");
+    }
+    bool boxed(const QString& text) const {
+        for (const auto& box : presenter_.boxes)
+            if (box.text == text) return true;
+        return false;
+    }
+
+    static ScratchDir* work_;
+    ScratchDir dir_;
+    fs::path game_;
+    RecordingPresenter presenter_;
+};
+ScratchDir* MoveEntryTest::work_ = nullptr;
+
+TEST_F(MoveEntryTest, ALineBuiltByClicksAndATypedCountIsSavedInTheLatestRound) {
+    auto w = window();
+    const FieldXY start = ownField(*w);
+    // Three columns to one side and one row to another, whichever stays on the map.
+    const int dx = start.x + 3 <= w->state().mapWidth ? 3 : -3;
+    const int dy = start.y + 1 <= w->state().mapHeight ? 1 : -1;
+    const FieldXY target{start.x + dx, start.y + dy};
+    const std::string walk = dx > 0 ? ",o,o,o" : ",w,w,w";
+
+    w->dispatch(client::number(client::Command::MoveEntry));
+    MoveEntryDialog* d = w->moveEntry();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->isVisible());
+    client::MapPanel* map = w->mapPanel();
+
+    // Only an own clan's field starts a line.
+    press(d, 401);
+    EXPECT_EQ(control<QLabel>(d, 301)->text(), QString::fromUtf8("Klicke das Startfeld an !"));
+    const FieldXY empty = fieldWithoutOwnClan(*w);
+    emit map->fieldPressed(empty.x, empty.y);
+    EXPECT_EQ(d->mode(), MoveEntryDialog::Mode::WaitingForStart);
+    EXPECT_TRUE(boxed(QString::fromUtf8("Auf diesem Feld steht keine eigene Sippe !")));
+    emit map->fieldPressed(start.x, start.y);
+    ASSERT_EQ(d->mode(), MoveEntryDialog::Mode::WaitingForCount);
+    EXPECT_EQ(control<QLabel>(d, 301)->text(), QString::fromUtf8("Gib die Zahl der Leute ein !"));
+    EXPECT_EQ(d->line(), formatCoord(start) + ",");
+
+    // A word without a number is no count; "Alle" is everybody.
+    control<QLineEdit>(d, 201)->setText(QStringLiteral("zehn"));
+    emit map->fieldPressed(target.x, target.y);
+    EXPECT_EQ(d->mode(), MoveEntryDialog::Mode::WaitingForCount);
+    EXPECT_EQ(d->line(), formatCoord(start) + ",");
+    control<QLineEdit>(d, 201)->setText(QStringLiteral("Alle"));
+    emit map->fieldPressed(target.x, target.y);
+    EXPECT_EQ(d->mode(), MoveEntryDialog::Mode::Building);
+    EXPECT_EQ(d->line(), formatCoord(start) + ",alle" + walk);
+
+    // The double click's own press first, then the double click finishes the line.
+    emit map->fieldPressed(target.x, target.y);
+    emit map->fieldDoubleClicked(target.x, target.y);
+    EXPECT_EQ(d->mode(), MoveEntryDialog::Mode::Ready);
+    EXPECT_EQ(moveFile(2), formatCoord(start) + ",alle" + walk + "\r\n");
+    EXPECT_EQ(control<QListWidget>(d, 136)->count(), 1);
+    EXPECT_EQ(control<QLabel>(d, 301)->text(), QStringLiteral("Zahl der Befehlszeilen : 1"));
+}
+
+TEST_F(MoveEntryTest, TenCharactersAreTooShortOneTokenMoreIsSaved) {
+    auto w = window();
+    const FieldXY start = ownField(*w);
+    w->dispatch(111);
+    MoveEntryDialog* d = w->moveEntry();
+    press(d, 401);
+    emit w->mapPanel()->fieldPressed(start.x, start.y);
+    control<QLineEdit>(d, 201)->setText(QStringLiteral("12"));
+    press(d, 440);
+    EXPECT_EQ(d->line(), formatCoord(start) + ",0012");
+    press(d, 439);
+    EXPECT_TRUE(boxed(QString::fromUtf8("Befehlszeile ist zu kurz !\nSie wird nicht gespeichert.")));
+    EXPECT_EQ(moveFile(2), "<none>");
+
+    press(d, 401);
+    emit w->mapPanel()->fieldPressed(start.x, start.y);
+    press(d, 440);  // empty: everybody
+    press(d, 407);
+    EXPECT_EQ(control<QLabel>(d, 303)->text(), QStringLiteral("1"));
+    // A right click on the map finishes the line.
+    emit w->mapPanel()->fieldRightPressed(start.x, start.y);
+    EXPECT_EQ(moveFile(2), formatCoord(start) + ",alle,p\r\n");
+}
+
+TEST_F(MoveEntryTest, AnOlderRoundOnDisplayDisablesTheEntryAndItsFileStaysUntouched) {
+    const std::string oldRound = moveFile(1);
+    auto w = window();
+    const FieldXY start = ownField(*w);
+    w->dispatch(111);
+    MoveEntryDialog* d = w->moveEntry();
+    press(d, 401);
+    emit w->mapPanel()->fieldPressed(start.x, start.y);
+    ASSERT_EQ(d->mode(), MoveEntryDialog::Mode::WaitingForCount);
+
+    QTest::mouseClick(w->controlPanel()->button(403), Qt::LeftButton);  // "<<"
+    ASSERT_EQ(w->displayedRound(), 1);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_FALSE(d->entryActive());
+    for (int number : {401, 402, 405, 407, 439, 440}) EXPECT_FALSE(control(d, number)->isEnabled()) << number;
+    EXPECT_FALSE(control<QLineEdit>(d, 201)->isEnabled());
+    emit w->mapPanel()->fieldPressed(start.x, start.y);
+    emit w->mapPanel()->fieldDoubleClicked(start.x, start.y);
+    press(d, 439);
+    EXPECT_EQ(moveFile(1), oldRound);
+    EXPECT_EQ(d->mode(), MoveEntryDialog::Mode::Ready);
+
+    // Back at the latest round the entry works again, into that round's file.
+    QTest::mouseClick(w->controlPanel()->button(404), Qt::LeftButton);  // ">>"
+    ASSERT_EQ(w->displayedRound(), 2);
+    EXPECT_TRUE(control(d, 401)->isEnabled());
+    emit w->mapPanel()->fieldDoubleClicked(start.x, start.y);
+    EXPECT_EQ(d->mode(), MoveEntryDialog::Mode::WaitingForCount);
+}
+
+TEST_F(MoveEntryTest, AnotherGameClosesTheEntryWithoutSending) {
+    ScratchDir serverRoot;
+    auto server = std::make_shared<client::test::CountingServer>(serverRoot.path());
+    const fs::path other = dir_ / "Games" / "Zweiter";
+    fs::copy(*work_ / "game", other);
+    auto w = window(server);
+    w->dispatch(111);
+    MoveEntryDialog* d = w->moveEntry();
+    ASSERT_TRUE(d->isVisible());
+    const int before = server->connections;
+    GameToLoad g;
+    g.folder = other;
+    g.gameName = "Zweiter";
+    g.position = 1;
+    g.round = g.latestRound = 2;
+    ASSERT_TRUE(w->loadGame(g));
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(server->connections, before);
+}
+
+TEST_F(MoveEntryTest, DeletingRemovesOnlyTheFirstOfTwoEqualLines) {
+    writeFile(game_ / moveFileName(2, 1), "ab001,alle,n\r\nab002,alle,s\r\nab001,alle,n\r\nab003,0010,o\r\n");
+    auto w = window();
+    w->dispatch(111);
+    MoveEntryDialog* d = w->moveEntry();
+    auto* list = control<QListWidget>(d, 136);
+    ASSERT_EQ(list->count(), 4);
+    press(d, 402);
+    EXPECT_TRUE(boxed(QString::fromUtf8("Keine Eintragung ausgewählt !")));
+    list->setCurrentRow(2);
+    press(d, 402);
+    EXPECT_EQ(moveFile(2), "ab002,alle,s\r\nab001,alle,n\r\nab003,0010,o\r\n");
+    EXPECT_EQ(list->currentRow(), 2);
+}
+
+TEST_F(MoveEntryTest, TheCheckMarksRefusedLinesAndWarnsBeforeSendingWithoutBlocking) {
+    ScratchDir serverRoot;
+    fs::create_directories(serverRoot / "html/Torvinel/Games/Nebelsee");
+    auto server = std::make_shared<client::test::CountingServer>(serverRoot.path());
+    auto w = window(server);
+    // A line starting where no own clan stands.
+    const FieldXY empty = fieldWithoutOwnClan(*w);
+    const std::string move = formatCoord(empty) + ",alle,n\r\n";
+    writeFile(game_ / moveFileName(2, 1), move);
+    w->dispatch(111);
+    MoveEntryDialog* d = w->moveEntry();
+    d->findChild<QPushButton*>(QStringLiteral("checkMove"))->click();
+    auto* list = control<QListWidget>(d, 136);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().startsWith(client::fromGame(formatCoord(empty)) + QStringLiteral(",alle,n   <-- "))) << list->item(0)->text().toStdString();
+
+    presenter_.boxes.clear();
+    press(d, 181);  // "Schließen" sends
+    EXPECT_FALSE(d->isVisible());
+    bool warned = false;
+    for (const auto& box : presenter_.boxes) warned = warned || box.text.contains(QStringLiteral("Zeile 1:"));
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(readFile(serverRoot / "html/Torvinel/Games/Nebelsee" / moveFileName(2, 1)), move);
+}
+
+TEST_F(MoveEntryTest, AMessageToAllIsSentAndUploadedByteForByte) {
+    ScratchDir serverRoot;
+    fs::create_directories(serverRoot / "html/Torvinel/Games/Nebelsee");
+    auto server = std::make_shared<client::test::CountingServer>(serverRoot.path());
+    auto w = window(server);
+    QTimer::singleShot(0, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        modal->findChild<QPlainTextEdit*>(QStringLiteral("201"))
+            ->setPlainText(QString::fromUtf8("Hallo\nÜber den Fluss\n\nkommt Hilfe\n\n\n"));
+        modal->findChild<QRadioButton*>(QStringLiteral("112"))->setChecked(true);
+        modal->findChild<QPushButton*>(QStringLiteral("181"))->click();
+    });
+    w->dispatch(624);
+    const std::string expected = "Tweet:alle:Hallo\r\nTweet:alle:&Über den Fluss\r\nTweet:alle:& \r\nTweet:alle:&kommt Hilfe\r\n"_cp;
+    EXPECT_EQ(moveFile(2), expected);
+    EXPECT_EQ(readFile(serverRoot / "html/Torvinel/Games/Nebelsee" / moveFileName(2, 1)), expected);
+}
+
+TEST_F(MoveEntryTest, AMessageNeedsARecipientAndText) {
+    auto w = window();
+    const fs::path file = game_ / moveFileName(2, 1);
+    MessageDialog d(presenter_, w->state(), 1, game_, moveFileName(2, 1));
+    d.findChild<QPlainTextEdit*>(QStringLiteral("201"))->setPlainText(QStringLiteral("Hallo"));
+    d.send();  // nobody chosen
+    EXPECT_TRUE(boxed(QString::fromUtf8("Wähle einen Mitspieler aus der Liste !")));
+    d.findChild<QRadioButton*>(QStringLiteral("112"))->setChecked(true);
+    d.findChild<QPlainTextEdit*>(QStringLiteral("201"))->setPlainText(QStringLiteral("\n\n"));
+    d.send();
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    // A named recipient from the list.
+    d.findChild<QRadioButton*>(QStringLiteral("111"))->setChecked(true);
+    auto* list = d.findChild<QListWidget*>(QStringLiteral("136"));
+    ASSERT_GT(list->count(), 1);
+    list->setCurrentRow(1);
+    d.findChild<QPlainTextEdit*>(QStringLiteral("201"))->setPlainText(QStringLiteral("Gruss"));
+    d.send();
+    EXPECT_EQ(readFile(file), "Tweet:" + client::toGame(list->item(1)->text()) + ":Gruss\r\n");
+}
+
+TEST_F(MoveEntryTest, AnAllyTwiceIsOneLineAndRemovingWritesBundMinus) {
+    auto w = window();
+    AllyList allies;
+    AllianceDialog d(presenter_, w->state(), allies, game_, moveFileName(2, 1));
+    auto* players = d.findChild<QListWidget*>(QStringLiteral("136"));
+    auto* list = d.findChild<QListWidget*>(QStringLiteral("137"));
+    ASSERT_GT(players->count(), 1);
+    const std::string name = client::toGame(players->item(1)->text());
+    d.enter();
+    EXPECT_TRUE(boxed(QString::fromUtf8("Wähle einen Mitspieler aus der Liste !")));
+    players->setCurrentRow(1);
+    d.enter();
+    d.enter();
+    EXPECT_EQ(moveFile(2), "Bund+:" + name + "\r\n");
+    EXPECT_EQ(allies.count, 1);
+    ASSERT_EQ(list->count(), 1);
+    d.remove();
+    EXPECT_TRUE(boxed(QString::fromUtf8("Wähle einen Verbündeten aus der Liste !")));
+    list->setCurrentRow(0);
+    d.remove();
+    EXPECT_EQ(moveFile(2), "Bund+:" + name + "\r\nBund-:" + name + "\r\n");
+    EXPECT_EQ(allies.count, 0);
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_TRUE(d.wrote());
+}
+
+TEST_F(MoveEntryTest, OkOfTheAllianceDialogUploadsTheMove) {
+    ScratchDir serverRoot;
+    fs::create_directories(serverRoot / "html/Torvinel/Games/Nebelsee");
+    auto server = std::make_shared<client::test::CountingServer>(serverRoot.path());
+    auto w = window(server);
+    const int allies = w->allies().count;
+    QTimer::singleShot(0, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        modal->findChild<QListWidget*>(QStringLiteral("136"))->setCurrentRow(0);
+        modal->findChild<QPushButton*>(QStringLiteral("401"))->click();
+        modal->findChild<QPushButton*>(QStringLiteral("181"))->click();
+    });
+    w->dispatch(625);
+    ASSERT_NE(moveFile(2), "<none>");
+    EXPECT_EQ(readFile(serverRoot / "html/Torvinel/Games/Nebelsee" / moveFileName(2, 1)), moveFile(2));
+    EXPECT_EQ(w->allies().count, allies + 1);
+}
+
+TEST_F(MoveEntryTest, TheCopiedMoveIsTheFileLineForLineWithUmlauts) {
+    auto w = window();
+    QTest::mouseClick(w->controlPanel()->button(417), Qt::LeftButton);
+    EXPECT_TRUE(boxed(QStringLiteral("Du hast noch keinen Zug erstellt !")));
+
+    writeFile(game_ / moveFileName(2, 1), "ab001,alle,n\r\nBund+:J\xf6rg\r\n");
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(w->controlPanel()->button(417), Qt::LeftButton);
+    EXPECT_TRUE(boxed(QStringLiteral("Dein Zug wurde in die Zwischenablage kopiert")));
+    const QString expected = QStringLiteral("----------\nSpiel : %1\nSpielername : %2\nSpielernummer : 1\nRunde : 2\n"
+                                            "----------\nDateiname : zug02_01.txt\n----------\n")
+                                 .arg(client::fromGame(w->gameName()))
+                                 .arg(client::fromGame(w->state().player(0).playerName.view())) +
+                             QString::fromUtf8("ab001,alle,n\nBund+:Jörg\n----------\n");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+}
+
+}  // namespace
+}  // namespace torvinel::moveentry
