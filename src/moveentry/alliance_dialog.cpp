@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringList>
 #include <algorithm>
 
 #include "client/game_text.h"
@@ -23,8 +24,13 @@ AllianceDialog::AllianceDialog(client::Presenter& presenter, const GameState& st
     auto* grid = new QGridLayout(this);
     players_ = new QListWidget(this);
     players_->setObjectName(QStringLiteral("136"));
-    for (int p = 1; p <= state.playerLimit(); ++p)
-        if (!state.player(p).playerName.view().empty()) players_->addItem(fromGame(state.player(p).playerName.view()));
+    // The player's view names its own realm in slot 0 and the realms it met in 1..n.
+    QStringList names;
+    for (int p = 0; p <= state.playerLimit(); ++p) {
+        const QString name = fromGame(state.player(p).playerName.view());
+        if (!name.isEmpty() && !names.contains(name)) names << name;
+    }
+    players_->addItems(names);
     alliesList_ = new QListWidget(this);
     alliesList_->setObjectName(QStringLiteral("137"));
     auto* add = new QPushButton(QStringLiteral("eintragen --->"), this);

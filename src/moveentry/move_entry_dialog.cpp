@@ -134,7 +134,6 @@ void MoveEntryDialog::open(const EntryContext& context) {
         return;
     }
     bound_ = context;
-    closingSilently_ = false;
     if (QWidget* main = parentWidget()) move(main->x() + 40, main->y() + kBelowMainWindowTop);
     cancelLine();
     state_ = nullptr;
@@ -147,8 +146,7 @@ void MoveEntryDialog::setContext(const EntryContext& context) {
     if (!bound_) return;
     if (!sameBinding(*bound_, context)) {
         // Another game or position: its move is not this one; nothing is sent.
-        closingSilently_ = true;
-        close();
+        hide();
         bound_.reset();
         builder_.reset();
         state_ = nullptr;
@@ -358,8 +356,7 @@ void MoveEntryDialog::fieldRightPressed(int column, int row) {
 
 void MoveEntryDialog::closeAndSend() {
     const bool send = entryActive();
-    closingSilently_ = true;
-    close();
+    hide();
     if (send) emit command(151);
 }
 
@@ -367,12 +364,8 @@ void MoveEntryDialog::reject() { closeAndSend(); }
 
 void MoveEntryDialog::closeEvent(QCloseEvent* event) {
     // The window's own close button closes as "Schließen" does.
-    if (!closingSilently_) {
-        closingSilently_ = true;
-        if (entryActive()) QMetaObject::invokeMethod(this, [this] { emit command(151); }, Qt::QueuedConnection);
-    }
-    QDialog::closeEvent(event);
-    closingSilently_ = false;
+    event->accept();
+    closeAndSend();
 }
 
 }  // namespace torvinel::moveentry

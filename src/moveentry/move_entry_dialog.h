@@ -103,7 +103,6 @@ private:
     bool showNewMove_ = false;
     Mode mode_ = Mode::Ready;
     std::unique_ptr<CommandLineBuilder> builder_;
-    bool closingSilently_ = false;
 
     std::map<int, QPushButton*> buttons_;
     QLineEdit* edit_ = nullptr;

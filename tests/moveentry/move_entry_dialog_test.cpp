@@ -81,6 +81,14 @@ protected:
     // The first own clan's field.
     static FieldXY ownField(const MainWindow& w) { return parseCoord(w.state().player(0).clans[0].position()); }
 
+    // The player's view with two realms met, one with an umlaut in its name.
+    static std::unique_ptr<GameState> withNames(const MainWindow& w) {
+        auto state = std::make_unique<GameState>(w.state());
+        state->player(2).playerName = "J\xf6rg";
+        state->player(3).playerName = "Bernd";
+        return state;
+    }
+
     static FieldXY fieldWithoutOwnClan(const MainWindow& w) {
         for (int y = 1; y <= w.state().mapHeight; ++y)
             for (int x = 1; x <= w.state().mapWidth; ++x) {
@@ -154,9 +162,9 @@ TEST_F(MoveEntryTest, ALineBuiltByClicksAndATypedCountIsSavedInTheLatestRound) {
     EXPECT_EQ(d->mode(), MoveEntryDialog::Mode::Building);
     EXPECT_EQ(d->line(), formatCoord(start) + ",alle" + walk);
 
-    // The double click's own press first, then the double click finishes the line.
-    emit map->fieldPressed(target.x, target.y);
-    emit map->fieldDoubleClicked(target.x, target.y);
+    // A double click on the group's field: its own press walks nowhere, then the line is saved.
+    emit map->fieldPressed(target.x, start.y);
+    emit map->fieldDoubleClicked(target.x, start.y);
     EXPECT_EQ(d->mode(), MoveEntryDialog::Mode::Ready);
     EXPECT_EQ(moveFile(2), formatCoord(start) + ",alle" + walk + "\r\n");
     EXPECT_EQ(control<QListWidget>(d, 136)->count(), 1);
@@ -219,14 +227,16 @@ TEST_F(MoveEntryTest, AnOlderRoundOnDisplayDisablesTheEntryAndItsFileStaysUntouc
 
 TEST_F(MoveEntryTest, AnotherGameClosesTheEntryWithoutSending) {
     ScratchDir serverRoot;
+    const fs::path serverGame = serverRoot / "html/Torvinel/Games/Nebelsee";
+    fs::create_directories(serverGame);
     auto server = std::make_shared<client::test::CountingServer>(serverRoot.path());
     const fs::path other = dir_ / "Games" / "Zweiter";
     fs::copy(*work_ / "game", other);
+    writeFile(game_ / moveFileName(2, 1), "ab001,alle,n\r\n");
     auto w = window(server);
     w->dispatch(111);
     MoveEntryDialog* d = w->moveEntry();
     ASSERT_TRUE(d->isVisible());
-    const int before = server->connections;
     GameToLoad g;
     g.folder = other;
     g.gameName = "Zweiter";
@@ -234,7 +244,11 @@ TEST_F(MoveEntryTest, AnotherGameClosesTheEntryWithoutSending) {
     g.round = g.latestRound = 2;
     ASSERT_TRUE(w->loadGame(g));
     EXPECT_FALSE(d->isVisible());
-    EXPECT_EQ(server->connections, before);
+    EXPECT_FALSE(fs::exists(serverGame / moveFileName(2, 1)));
+    // Opened again it belongs to the game now shown.
+    w->dispatch(111);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->entryActive());
 }
 
 TEST_F(MoveEntryTest, DeletingRemovesOnlyTheFirstOfTwoEqualLines) {
@@ -299,7 +313,8 @@ TEST_F(MoveEntryTest, AMessageToAllIsSentAndUploadedByteForByte) {
 TEST_F(MoveEntryTest, AMessageNeedsARecipientAndText) {
     auto w = window();
     const fs::path file = game_ / moveFileName(2, 1);
-    MessageDialog d(presenter_, w->state(), 1, game_, moveFileName(2, 1));
+    const auto state = withNames(*w);
+    MessageDialog d(presenter_, *state, 1, game_, moveFileName(2, 1));
     d.findChild<QPlainTextEdit*>(QStringLiteral("201"))->setPlainText(QStringLiteral("Hallo"));
     d.send();  // nobody chosen
     EXPECT_TRUE(boxed(QString::fromUtf8("Wähle einen Mitspieler aus der Liste !")));
@@ -311,17 +326,20 @@ TEST_F(MoveEntryTest, AMessageNeedsARecipientAndText) {
     // A named recipient from the list.
     d.findChild<QRadioButton*>(QStringLiteral("111"))->setChecked(true);
     auto* list = d.findChild<QListWidget*>(QStringLiteral("136"));
-    ASSERT_GT(list->count(), 1);
-    list->setCurrentRow(1);
+    ASSERT_GE(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QString::fromUtf8("Jörg"));
+    list->setCurrentRow(0);
     d.findChild<QPlainTextEdit*>(QStringLiteral("201"))->setPlainText(QStringLiteral("Gruss"));
     d.send();
-    EXPECT_EQ(readFile(file), "Tweet:" + client::toGame(list->item(1)->text()) + ":Gruss\r\n");
+    EXPECT_EQ(readFile(file), "Tweet:J\xf6rg:Gruss\r\n");
+    EXPECT_EQ(d.result(), QDialog::Accepted);
 }
 
 TEST_F(MoveEntryTest, AnAllyTwiceIsOneLineAndRemovingWritesBundMinus) {
     auto w = window();
+    const auto state = withNames(*w);
     AllyList allies;
-    AllianceDialog d(presenter_, w->state(), allies, game_, moveFileName(2, 1));
+    AllianceDialog d(presenter_, *state, allies, game_, moveFileName(2, 1));
     auto* players = d.findChild<QListWidget*>(QStringLiteral("136"));
     auto* list = d.findChild<QListWidget*>(QStringLiteral("137"));
     ASSERT_GT(players->count(), 1);
