@@ -2,6 +2,7 @@
 // a window, for scripts and cron jobs.
 
 #include <csignal>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
@@ -20,7 +21,15 @@ int main(int argc, char** argv) {
     torvinel::gm::addEvaluateCommand(app, &status);
     torvinel::gm::addSummaryCommand(app, &status);
     torvinel::gm::addReportCommand(app, &status);
+    torvinel::gm::addCheckMoveCommand(app, &status);
     torvinel::gm::addServerCommands(app, &status);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        // check-move tells scripts apart by 0, 1 and 2: a command line it cannot use is 2.
+        const bool checkMove = argc > 1 && std::string_view(argv[1]) == "check-move";
+        return checkMove && code != 0 ? 2 : code;
+    }
     return status;
 }

@@ -237,6 +237,30 @@ bool executeCommand(ClanAction& action) {
     return false;
 }
 
+std::optional<WorkStart> workStart(std::string_view word) {
+    struct Entry {
+        std::string_view word;
+        WorkStart start;
+    };
+    static constexpr Entry kWorks[] = {
+        {"pfad", {"PFAD", kPathPauses}},
+        {"mauer", {"MAUER", kWallPauses}},
+        {"bruecke", {"BRUECKE", kBridgePauses}},
+        {"falle", {"FALLE", kTrapPauses}},
+        {"zerst", {"ZERST", kWaterOrWallDestructionPauses}},
+        {"baue", {"", kBuildingPauses}},
+        {"bibedi babedi bu", {"", kArtefactPauses}},
+        {"verschiebe", {"VERSCHIEBE", kSettlementMovePauses}},
+    };
+    for (const Entry& e : kWorks)
+        if (e.word == word) return e.start;
+    return std::nullopt;
+}
+
+bool isCommandWord(std::string_view word) {
+    return std::any_of(kCommands.begin(), kCommands.end(), [word](const CommandWord& c) { return c.word == word; });
+}
+
 void callClans(ClanAction& a) {
     GameState& state = a.state();
     const std::optional<FieldXY> target = mapField(state, a.token.first);

@@ -3,6 +3,9 @@
 // rate, settlement settings, building, artefacts and moving settlements. Works that take many
 // steps put pauses and their completing upper-case token in front of the program.
 
+#include <optional>
+#include <string_view>
+
 #include "evaluation/action_phase.h"
 
 namespace torvinel {
@@ -10,6 +13,17 @@ namespace torvinel {
 // Executes the token's word when it is one of these commands. False for the pause "p" and
 // for every word no command knows: they take their step and do nothing.
 bool executeCommand(ClanAction& action);
+// True when executeCommand knows the word (exact letter case).
+bool isCommandWord(std::string_view word);
+
+// What a work puts in front of the program when it starts: its completing token (empty for
+// building and the artefact, which only pause; for verschiebe the token is "VERSCHIEBE:" and
+// the direction) and its pauses (for zerst those of water or a wall). Nothing for other words.
+struct WorkStart {
+    std::string_view completing;
+    int pauses = 0;
+};
+std::optional<WorkStart> workStart(std::string_view word);
 
 void callClans(ClanAction& action);               // rufe:field:text
 void startPath(ClanAction& action);               // pfad
