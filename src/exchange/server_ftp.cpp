@@ -5,7 +5,6 @@
 #include <curl/curl.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <random>
 
@@ -276,7 +275,6 @@ private:
         curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &discard);
         curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp");
-        if (std::getenv("DEBUG_CURL_VERBOSE")) curl_easy_setopt(curl_, CURLOPT_VERBOSE, 1L);
         long timeout = config_.timeoutSeconds > 0 ? config_.timeoutSeconds : 30;
         curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, timeout);
         curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
