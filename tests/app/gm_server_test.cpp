@@ -155,26 +155,38 @@ TEST_F(GmServer, TwoRunDueAtOnceEvaluateEachRoundExactlyOnce) {
     }
 }
 
+// Run-due's list updates (here: setting right the rounds of many games) while a new game is
+// appended: no entry is lost.
 TEST_F(GmServer, RunDueAndANewGameAtOnceLoseNoEntryOfTheList) {
     test::FtpServerProcess ftp(root, work.path());
     const std::string address = "ftp://spielleiter:geheim@127.0.0.1:" + std::to_string(ftp.port());
+    const fs::path list = root / "html/Torvinel/Games/ListOfGames.txt";
+    const int waiting = 8;
+    std::string text;
+    for (int g = 0; g < waiting; ++g) {
+        const std::string name = "Alt" + std::to_string(g);
+        fs::create_directories(root / "html/Torvinel/Games" / name);
+        work.write("root/html/Torvinel/Games/" + name + "/runde000.dat", "x");
+        text += exchange::gameListEntryText(name, "01.01.2099", "19:00", 1440, 26, 20, 2);
+    }
+    const std::string zero = "Actual Round       : 0", wrong = "Actual Round       : 9";
+    test::writeFile(list, text);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        const std::string due = "Spiel" + std::to_string(i), added = "Neu" + std::to_string(i);
-        auto created = run(newGame(address, due));
-        ASSERT_EQ(created.status, 0) << created.err;
-        joinErika(due);
-        auto [evaluating, adding] = runTogether({"run-due", "--server", address}, newGame(address, added));
-        EXPECT_EQ(evaluating.status, 0) << evaluating.err;
-        EXPECT_EQ(adding.status, 0) << adding.err;
-        auto list = *exchange::readGameList(root / "html/Torvinel/Games/ListOfGames.txt");
+        // Every waiting game's round is wrong again: run-due sets each right, one change each.
+        text = test::readFile(list);
+        for (std::size_t at = text.find(zero); at != std::string::npos; at = text.find(zero, at + 1))
+            text.replace(at, zero.size(), wrong);
+        test::writeFile(list, text);
+        auto [due, added] = runTogether({"run-due", "--server", address}, newGame(address, "Neu" + std::to_string(i)));
+        EXPECT_EQ(due.status, 0) << due.err;
+        EXPECT_EQ(added.status, 0) << added.err;
+        auto entries = *exchange::readGameList(list);
         std::map<std::string, int> rounds;
-        for (const auto& e : list) rounds[e.name] = e.actualRound.value_or(-1);
-        EXPECT_EQ(list.size(), rounds.size());
-        for (int j = 0; j <= i; ++j) {
-            EXPECT_EQ(rounds.count("Neu" + std::to_string(j)), 1u) << j;
-            EXPECT_EQ(rounds["Spiel" + std::to_string(j)], 1) << j;
-        }
+        for (const auto& e : entries) rounds[e.name] = e.actualRound.value_or(-1);
+        EXPECT_EQ(entries.size(), static_cast<std::size_t>(waiting + i + 1));
+        for (int j = 0; j <= i; ++j) EXPECT_EQ(rounds.count("Neu" + std::to_string(j)), 1u) << j;
+        for (int g = 0; g < waiting; ++g) EXPECT_EQ(rounds["Alt" + std::to_string(g)], 0) << g;
         EXPECT_FALSE(fs::exists(root / "html/Torvinel/Games" / exchange::kGameListLock));
     }
 }
