@@ -329,7 +329,8 @@ FetchOutcome fetchResult(const Exchange& ex, std::string_view game, int round, i
         return FetchOutcome::Cancelled;
     if (!namesAreSafe(ex, game)) return FetchOutcome::Failed;
     if (round < 0 || round >= kMaxRound) {
-        out.reason = fmt::format("round {} is beyond the last round {}", round, kMaxRound);
+        out.reason = fmt::format("round {} cannot be evaluated: round files carry three digits, {} is the last",
+                                 round, kMaxRound);
         return FetchOutcome::Failed;
     }
     Connection c(ex, gameServerDir(game), "Game Directory nicht vorhanden !");
