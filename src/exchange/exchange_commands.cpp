@@ -383,7 +383,8 @@ FetchOutcome fetchResult(const Exchange& ex, std::string_view game, int round, i
         if (!pending->token.empty() && own.take() == ServerLock::Outcome::Taken) own.release();
         pending.reset();
     }
-    if (ownResult == ServerStatus::Ok || (nextRound == ServerStatus::Ok && position >= 0)) {
+    // An own result already up from the kept publish is no finished round: that publish goes on.
+    if (!pending && (ownResult == ServerStatus::Ok || (nextRound == ServerStatus::Ok && position >= 0))) {
         if (position == 0) {
             // The game master's view of a new round is its round file.
             std::string file = roundFileName(next);

@@ -332,6 +332,30 @@ TEST_P(RoadTest, ARefusedUploadIsNamedAndTheNextRunFinishesThePublish) {
     EXPECT_EQ(report.lines, std::vector<std::string>{"Nebelsee: round 1: not due before 02.01.2026 19:00"});
 }
 
+TEST_P(RoadTest, APlayersNextFetchFinishesTheKeptPublishAlthoughTheOwnResultIsUp) {
+    publishGame();
+    join(erika, "Erika", "erika", 1);
+    join(max, "Maxim", "max", 2);
+    writeMove(erika, 1);
+    fs::create_directories(serverGame() / "res01_02.dat");
+    Exchange ex = exchangeOf(erika);
+    FetchDetails details;
+    EXPECT_EQ(fetchResult(ex, "Nebelsee", 0, 1, tools, true, &details), FetchOutcome::Incomplete);
+    ASSERT_FALSE(details.notUploaded.empty());
+    EXPECT_TRUE(details.notUploaded[0].starts_with("res01_02.dat (")) << details.notUploaded[0];
+    EXPECT_TRUE(fs::exists(serverGame() / "res01_01.dat"));
+    EXPECT_FALSE(fs::exists(serverGame() / "runde001.dat"));
+
+    fs::remove(serverGame() / "res01_02.dat");
+    details = {};
+    EXPECT_EQ(fetchResult(ex, "Nebelsee", 0, 1, tools, true, &details), FetchOutcome::Evaluated);
+    EXPECT_TRUE(details.finishedKept);
+    for (const auto& f : publishedFiles(1, 4)) EXPECT_TRUE(fs::is_regular_file(serverGame() / f)) << f;
+    EXPECT_FALSE(fs::exists(serverGame() / kEvaluationMarker));
+    EXPECT_EQ(filesIn(erika.dir / "Games/Nebelsee"),
+              (std::vector<std::string>{"res00_01.dat", "res01_01.dat", "zug00_01.txt"}));
+}
+
 TEST_P(RoadTest, AHugeRoundInTheListCostsOneListing) {
     publishGame();
     join(erika, "Erika", "erika", 1);

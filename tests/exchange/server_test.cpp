@@ -175,7 +175,9 @@ TEST_P(ServerBackendTest, ALockIsHeldByOneClientAndADeadOneIsCleared) {
         if (c.expected == ServerLock::Outcome::Taken) {
             ASSERT_EQ(left.size(), 1u);
             EXPECT_TRUE(left[0].ends_with("-" + lock.token())) << left[0];
-            if (!c.token.empty()) EXPECT_EQ(lock.token(), c.token);
+            if (!c.token.empty()) {
+                EXPECT_EQ(lock.token(), c.token);
+            }
             EXPECT_TRUE(lock.release());
             EXPECT_FALSE(fs::exists(lockDir));
         } else {
