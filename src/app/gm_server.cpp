@@ -203,7 +203,8 @@ void addGameCommand(CLI::App& app, int* status, const char* name, const char* de
 void addServerCommands(CLI::App& app, int* status) {
     addGameCommand(app, status, "fetch-moves", "The game master fetches every player's move of a round from the server.",
                    "Downloads zugRR_PP.txt of every position into the game's local folder (and the round file\n"
-                   "when it is not there). The report of the moves that came goes to stderr.\n"
+                   "when it is not there). The report of the moves that came goes to stderr; a move the server\n"
+                   "does not have was not sent. Any other move that did not come is named, with exit status 1.\n"
                    "Exit status: 0 on success, 1 when the server or a file failed, 2 when the server cannot be\n"
                    "reached or refuses the login.",
                    fetchMoves);
