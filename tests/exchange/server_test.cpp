@@ -286,6 +286,54 @@ TEST_F(FtpFaultTest, ADownloadCutInTheMiddleKeepsTheLocalFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(local), fs::directory_iterator()), 1);
 }
 
+// A connection that broke after the lock was taken: every request fails.
+class BrokenSession : public ServerSession {
+public:
+    explicit BrokenSession(ServerSession& inner) : inner_(inner) {}
+    bool broken = false;
+    ServerStatus open() override { return inner_.open(); }
+    ServerStatus checkDir(std::string_view d) override { return broken ? down() : inner_.checkDir(d); }
+    ServerStatus makeDir(std::string_view d) override { return broken ? down() : inner_.makeDir(d); }
+    ServerStatus lookup(std::string_view d, std::string_view f, long long& n) override {
+        return broken ? down() : inner_.lookup(d, f, n);
+    }
+    ServerStatus get(std::string_view d, std::string_view f, const fs::path& l) override {
+        return broken ? down() : inner_.get(d, f, l);
+    }
+    ServerStatus put(std::string_view d, std::string_view f, const fs::path& l) override {
+        return broken ? down() : inner_.put(d, f, l);
+    }
+    ServerStatus remove(std::string_view d, std::string_view f) override { return broken ? down() : inner_.remove(d, f); }
+    ServerStatus createDir(std::string_view d, std::string_view n) override {
+        return broken ? down() : inner_.createDir(d, n);
+    }
+    ServerStatus removeDir(std::string_view d, std::string_view n) override {
+        return broken ? down() : inner_.removeDir(d, n);
+    }
+    ServerStatus list(std::string_view d, std::vector<std::string>& n) override {
+        return broken ? down() : inner_.list(d, n);
+    }
+
+private:
+    static ServerStatus down() { return ServerStatus::NoConnection; }
+    ServerSession& inner_;
+};
+
+TEST(ServerLockTest, ALockWhoseConnectionBrokeIsRemovedOverAFreshOne) {
+    ScratchDir scratch;
+    fs::create_directories(scratch / "root/html/Torvinel/Games/Nebelsee");
+    auto server = makeFolderServer(scratch / "root");
+    auto inner = server->connect();
+    BrokenSession session(*inner);
+    {
+        ServerLock lock(*server, session, gameServerDir("Nebelsee"), "x.lock", 1'800'000'000, 3600);
+        ASSERT_EQ(lock.take(), ServerLock::Outcome::Taken);
+        EXPECT_TRUE(fs::is_directory(scratch / "root/html/Torvinel/Games/Nebelsee/x.lock"));
+        session.broken = true;
+    }
+    EXPECT_FALSE(fs::exists(scratch / "root/html/Torvinel/Games/Nebelsee/x.lock"));
+}
+
 TEST(FolderServerTest, AMissingServerFolderIsNoConnection) {
     ScratchDir scratch;
     EXPECT_EQ(makeFolderServer(scratch / "nirgends")->connect()->open(), ServerStatus::NoConnection);
