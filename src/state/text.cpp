@@ -90,21 +90,6 @@ std::string cformat(const char* format, ...) {
     return out;
 }
 
-std::string printableText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7F) {
-            out += '^';
-            out += static_cast<char>(b ^ 0x40);
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 int leadingInt(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;

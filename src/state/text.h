@@ -21,11 +21,6 @@ inline namespace literals {
 inline std::string operator""_cp(const char* utf8, std::size_t n) { return toCp1252({utf8, n}); }
 }  // namespace literals
 
-// The text with every control byte (below 0x20, and 0x7F) made visible in caret notation:
-// "^[" for ESC, "^M" for CR, "^?" for DEL. For printing text that came from a file or a
-// server, so that it cannot move the cursor or clear the screen. Other bytes pass as they are.
-std::string printableText(std::string_view text);
-
 // The leading decimal number of a text: leading blanks are skipped, an optional sign and the
 // digits up to the first other character are read; no digits give 0. Values beyond the int
 // range saturate instead of overflowing.
