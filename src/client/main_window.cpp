@@ -157,7 +157,9 @@ MainWindow::MainWindow(Presenter& presenter, ShellSetup setup, QWidget* parent)
     applyGreying();
 }
 
-MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+MainWindow::~MainWindow() {
+    if (qApp) qApp->removeEventFilter(this);
+}
 
 fs::path MainWindow::settingsFile() const { return programDir_ / exchange::kSettingsFileName; }
 

@@ -57,8 +57,8 @@ title() { xdotool getwindowname "$window"; }
 echo "window: $(title)"
 [[ $(title) == *"(Position 4) - Runde 1" ]] || { echo "unexpected title"; exit 1; }
 
-# Where the round buttons are: the control panel lies at the bottom left of the window's
-# client area; the offsets within it are those of its layout.
+# Where the round buttons are (a desktop test checks these points): the control panel lies
+# at the bottom left of the window's client area; the offsets within it are its layout's.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 click() {  # x y: a click as a person makes it, at a point of the window
   xdotool mousemove --window "$window" "$1" "$2" click 1
@@ -71,13 +71,21 @@ row_y=$((HEIGHT - row_from_bottom))
 shot desktop_e2e_round1.png
 click "$forward_x" "$row_y"   # ">>": round 2
 click "$forward_x" "$row_y"   # ">>": round 3
+# A loaded machine may take a moment: wait for the title of ">>" (at most 10 s).
+for _ in $(seq 1 50); do
+  [[ $(title) == *" -  "*"(Position 4) - Runde 3" ]] && break
+  sleep 0.2
+done
 [[ $(title) == *" -  "*"(Position 4) - Runde 3" ]] || { echo "'>>' did not reach round 3: $(title)"; exit 1; }
+sleep 0.5
 shot desktop_e2e_round3.png
-click "$back_x" "$row_y"      # "<<": round 2
-shot desktop_e2e_round2.png
-if cmp -s "$out/desktop_e2e_round3.png" "$out/desktop_e2e_round2.png"; then
-  echo "'<<' changed nothing on the screen"
-  exit 1
-fi
+click "$back_x" "$row_y"      # "<<": round 2, which shows other numbers
+changed=
+for _ in $(seq 1 25); do
+  shot desktop_e2e_round2.png
+  if ! cmp -s "$out/desktop_e2e_round3.png" "$out/desktop_e2e_round2.png"; then changed=1; break; fi
+  sleep 0.2
+done
+[[ -n $changed ]] || { echo "'<<' changed nothing on the screen"; exit 1; }
 kill -0 "$app_pid" || { echo "the program ended"; exit 1; }
 echo "screenshots: $out/desktop_e2e_round1.png $out/desktop_e2e_round3.png $out/desktop_e2e_round2.png"

@@ -419,6 +419,22 @@ TEST_F(GameWindowTest, ADataPathHoldsEveryGameAndTheProgramPathHasNoLengthLimit)
     EXPECT_TRUE(fs::exists(program / exchange::kSettingsFileName));
 }
 
+TEST_F(GameWindowTest, TheRoundButtonsLieWhereTheEndToEndTestClicks) {
+    // desktop_e2e.sh clicks "<<" at x 83 and ">>" at x 264, 156 pixels above the bottom of
+    // the window (1228 × 736 on its 1280 × 800 screen).
+    MainWindow w(presenter_, setup());
+    w.resize(1228, 736);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.height(), 736);
+    const QWidget* back = w.childAt(83, 736 - 156);
+    const QWidget* forward = w.childAt(264, 736 - 156);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(forward, nullptr);
+    EXPECT_EQ(back->objectName(), QStringLiteral("403"));
+    EXPECT_EQ(forward->objectName(), QStringLiteral("404"));
+}
+
 TEST_F(GameWindowTest, MapPanelScrollsOverTheMapOnly) {
     MapPanel panel;
     panel.resize(400, 300);
