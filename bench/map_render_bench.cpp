@@ -88,6 +88,34 @@ BENCHMARK(BM_RepaintMap)
     ->ArgNames({"round", "zoom10", "player"})
     ->Unit(benchmark::kMillisecond);
 
+// What the map panel repaints: a window's worth (1280 x 800 pixels) in the middle of the map.
+void BM_RepaintWindow(benchmark::State& run) {
+    const int round = static_cast<int>(run.range(0));
+    const float zoom = static_cast<float>(run.range(1)) / 10.0f;
+    RecordingNotices notices;
+    const auto model = mapview::loadMapModel(benchGame(), round, 1, 0, notices);
+    if (!model) {
+        run.SkipWithError("the round cannot be read");
+        return;
+    }
+    mapview::DrawOptions options;
+    options.scaleX = options.scaleY = zoom;
+    options.viewColumn = 40;
+    options.viewRow = 30;
+    options.showLastMove = options.showNewMove = true;
+    mapview::MapRenderer renderer;
+    QImage image(1280, 800, QImage::Format_RGB32);
+    for (auto _ : run) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        renderer.drawMap(painter, *model, options, image.rect());
+    }
+}
+BENCHMARK(BM_RepaintWindow)
+    ->ArgsProduct({{1, kRounds}, {10, 4}})
+    ->ArgNames({"round", "zoom10"})
+    ->Unit(benchmark::kMillisecond);
+
 // Loading a round's model, which the window does once per round.
 void BM_LoadMapModel(benchmark::State& run) {
     const int position = static_cast<int>(run.range(0));

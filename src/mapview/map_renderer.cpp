@@ -145,8 +145,21 @@ const MapRenderer::TextFont& MapRenderer::font(int height) {
     const double natural = metrics.averageCharWidth() * font.pixelSize() / 100.0;
     const int wanted = trunc(height * 0.42);
     if (natural > 0 && wanted > 0) font.setStretch(std::clamp(static_cast<int>(100.0 * wanted / natural + 0.5), 50, 200));
-    TextFont entry{font, QFontMetrics(font).ascent()};
+    TextFont entry{font, QFontMetrics(font).ascent(), {}};
     return fonts_.emplace(height, entry).first->second;
+}
+
+const QStaticText& MapRenderer::staticText(const TextFont& font, const QString& text) {
+    // The same few texts (numbers, letters) come back on every paint: laid out once.
+    auto& texts = font.texts;
+    auto it = texts.find(text);
+    if (it != texts.end()) return it->second;
+    if (texts.size() > 4096) texts.clear();
+    QStaticText laidOut(text);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+    laidOut.prepare(QTransform(), font.font);
+    return texts.emplace(text, std::move(laidOut)).first->second;
 }
 
 void MapRenderer::drawSymbol(QPainter& painter, int number, int x, int y, float sx, float sy) {
@@ -211,7 +224,7 @@ void drawPaths(QPainter& painter, const MapGeometry& g, const std::vector<MovePa
     if (!lines.empty()) painter.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
-QPen widePen(const QColor& colour) { return QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen widePen(const QColor& colour) { return QPen(colour, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin); }
 
 }  // namespace
 
@@ -242,7 +255,7 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
 
     // Labels: two letters over each column, above and below; the row number left and right.
     const auto text = [&](const TextFont& f, int x, int y, const QString& s) {
-        painter.drawText(QPoint(x, y + f.ascent), s);
+        painter.drawStaticText(QPoint(x, y), staticText(f, s));
     };
     painter.setPen(defaultPen);
     {
@@ -287,14 +300,16 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
                 if (k == m.player || right == m.player) own.push_back(segment);
             }
         }
-    if (!borders.empty()) {
-        painter.setPen(widePen(colourOf(4)));
-        painter.drawLines(borders.data(), static_cast<int>(borders.size()));
-    }
-    if (!own.empty()) {
-        painter.setPen(widePen(gridColour));
-        painter.drawLines(own.data(), static_cast<int>(own.size()));
-    }
+    // Every border segment runs along the grid: two pixels wide it is a filled rectangle,
+    // far cheaper than a stroked line.
+    const auto fillSegments = [&painter](const std::vector<QLine>& segments, const QColor& colour) {
+        for (const QLine& s : segments)
+            painter.fillRect(QRect(QPoint(std::min(s.x1(), s.x2()) - 1, std::min(s.y1(), s.y2()) - 1),
+                                   QPoint(std::max(s.x1(), s.x2()), std::max(s.y1(), s.y2()))),
+                             colour);
+    };
+    fillSegments(borders, colourOf(4));
+    fillSegments(own, gridColour);
 
     if (o.kind == 2) {
         const float ax = o.scaleX * 1.4f, ay = o.scaleY * 1.4f;
@@ -357,17 +372,17 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
                          QString(QChar::fromLatin1(m.stance(x, y))));
     }
     if (o.showHeight) {
-        lines.clear();
+        // One pixel high, each tick is a filled rectangle: much cheaper than a line.
+        const QColor black(0, 0, 0);
         for (int x = cols.first; x <= cols.last; ++x)
             for (int y = rows.first; y <= rows.last; ++y) {
                 const int h = m.heights(x, y) - 'a';
                 if (h <= 0) continue;
                 const int l = g.left(x), t = g.top(y);
                 const int tick = trunc(t + kFieldPixels * sy * (1 - h / 26.0));
-                lines.emplace_back(l, tick, g.right(l, 3.2), tick);
-                lines.emplace_back(g.right(l, 24), tick, g.right(l, 19.2), tick);
+                painter.fillRect(QRect(QPoint(l, tick), QPoint(g.right(l, 3.2), tick)), black);
+                painter.fillRect(QRect(QPoint(g.right(l, 19.2), tick), QPoint(g.right(l, 24), tick)), black);
             }
-        if (!lines.empty()) painter.drawLines(lines.data(), static_cast<int>(lines.size()));
     }
 
     // Message dots, always.

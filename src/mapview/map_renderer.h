@@ -8,9 +8,11 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <QStaticText>
 #include <QString>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "mapview/map_geometry.h"
 #include "mapview/map_model.h"
@@ -86,11 +88,14 @@ private:
     struct TextFont {
         QFont font;
         int ascent = 0;
+        mutable std::unordered_map<QString, QStaticText> texts;
     };
     // "Arial" whose character cell is `height` pixels high and whose average character is
     // 0.42 of that wide.
     const TextFont& font(int height);
 
+    // A text laid out once in the font; drawn with its top left corner at a point.
+    const QStaticText& staticText(const TextFont& font, const QString& text);
     void drawSymbol(QPainter& painter, int number, int x, int y, float sx, float sy);
 
     SymbolCache symbols_;
