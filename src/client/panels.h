@@ -87,8 +87,10 @@ public:
 
     // What the panel draws: the loaded round's map, and the display settings it reads at
     // every paint (view kind, overlays, grid colour).
-    void setModel(std::shared_ptr<const mapview::MapModel> model);
+    void setModel(std::shared_ptr<mapview::MapModel> model);
     const mapview::MapModel* model() const { return model_.get(); }
+    // Reads the new move again after the move file of the shown round changed, and repaints.
+    void reloadNewMove(const DataFolder& folder);
     void setSettings(const exchange::Settings* settings) { settings_ = settings; }
     // The drawing options of the screen at the current origin and zoom.
     mapview::DrawOptions drawOptions() const;
@@ -104,7 +106,7 @@ private:
     void updateScrollBars();
     int width_ = 0, height_ = 0;
     double zoom_ = 1.0;
-    std::shared_ptr<const mapview::MapModel> model_;
+    std::shared_ptr<mapview::MapModel> model_;
     const exchange::Settings* settings_ = nullptr;
     mapview::MapRenderer renderer_;
 };

@@ -138,6 +138,12 @@ TEST_F(MapWindowTest, AMissingFileIsOneNoticeAtLoadAndNoneOverTwentyRepaints) {
     }
     EXPECT_EQ(presenter_.boxes.size(), 1u);
 
+    // The move entry changed the move file: the new move is read once more, not per paint.
+    torvinel::test::writeFile(folder / "zug02_01.txt", "ab002,10,o,s\r\n");
+    w.mapPanel()->reloadNewMove(DataFolder(folder));
+    ASSERT_EQ(w.mapPanel()->model()->newMove.size(), 1u);
+    EXPECT_EQ(w.mapPanel()->model()->newMove[0], (MovePath{{2, 2}, "os"}));
+
     fs::remove(folder / roundFileName(1));
     RecordingPresenter master;
     MainWindow gm(master, setup());
