@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenuBar>
@@ -33,6 +34,9 @@
 #include "exchange/exchange_commands.h"
 #include "exchange/game_list.h"
 #include "exchange/zat.h"
+#include "mapview/map_model.h"
+#include "mapview/map_print.h"
+#include "mapview/printer_dialog.h"
 #include "state/move_files.h"
 #include "state/result_file.h"
 #include "state/round_file.h"
@@ -201,6 +205,7 @@ void MainWindow::createPanels() {
     info_ = new InfoPanel(client_);
     control_ = new ControlPanel(client_);
     map_ = new MapPanel(client_);
+    map_->setSettings(&settings_);
     tracking_ = new TrackingPanel(client_);
     fieldLines_ = new FieldLinesPanel(client_);
     tracking_->hide();
@@ -295,6 +300,8 @@ void MainWindow::dispatch(int command) {
         case Command::LayoutPanels: layoutPanels(); break;
         case Command::CreatePanels: createPanels(); break;
         case Command::Join: openJoin(); break;
+        case Command::PrintMap: printMap(); break;
+        case Command::ChoosePrinter: choosePrinter(); break;
         default: notFinished(); break;
     }
 }
@@ -426,6 +433,27 @@ void MainWindow::requireCurrentRound(int command) {
     dispatch(command);
 }
 
+void MainWindow::setPrinters(std::unique_ptr<mapview::PrinterSource> printers) { printers_ = std::move(printers); }
+
+mapview::PrinterSource& MainWindow::printers() {
+    if (!printers_) printers_ = mapview::makeSystemPrinters();
+    return *printers_;
+}
+
+void MainWindow::printMap() {
+    if (!hasGame_) return;
+    // The print has its own origin (1, 1) and zoom 2.0; the screen's stay as they are.
+    mapview::printIslandMap(presenter_, printers(), map_->renderer(), map_->model(), map_->drawOptions(), [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF speichern"), QStringLiteral("Inselkarte.pdf"),
+                                            QStringLiteral("PDF (*.pdf)"));
+    });
+}
+
+void MainWindow::choosePrinter() {
+    mapview::PrinterDialog dialog(printers(), this);
+    dialog.exec();
+}
+
 void MainWindow::setZoom(double factor) {
     zoom_ = factor;
     settings_.graphicFactor = factor;
@@ -545,6 +573,11 @@ void MainWindow::refreshPanels() {
     control_->check(157)->setChecked(settings_.showLetzterZug != 0);
     control_->check(158)->setChecked(settings_.showNeuerZug != 0);
     map_->setMap(state_->mapWidth, state_->mapHeight, zoom_);
+    // The map of the round is read once here; painting reads no file. The round's reading
+    // has reported every missing result file already.
+    if (hasGame_)
+        map_->setModel(mapview::buildMapModel(*state_, playerPosition_, DataFolder(gameDir_), 0, presenter_, &cache_,
+                                              /*resultsReported=*/true));
     refreshStatus();
 }
 

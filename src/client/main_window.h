@@ -23,6 +23,10 @@
 
 class QAction;
 
+namespace torvinel::mapview {
+class PrinterSource;
+}
+
 namespace torvinel::client {
 
 class InfoPanel;
@@ -134,6 +138,9 @@ public:
     bool changePlayer(int position);
     // The game "teilnehmen" was pressed for (Windows-1252), while 626 runs.
     void setSelectedGame(std::string game) { selectedGame_ = std::move(game); }
+    // The printers of 131 and 144 (tests hand in a fake); the machine's printers otherwise.
+    void setPrinters(std::unique_ptr<mapview::PrinterSource> printers);
+    mapview::PrinterSource& printers();
 
     // Sets the title in one of its forms for the loaded game.
     void setTitle(TitleForm form, int round);
@@ -166,6 +173,8 @@ private:
     void publishEvaluation();
     void fetchEvaluationInput();
     void quit();
+    void printMap();
+    void choosePrinter();
     // Runs a piece of server work on a thread of its own, with the wait cursor; boxes and
     // questions are shown on the window's thread, progress in the status line.
     void runTransfer(const std::function<void(const exchange::Exchange&, ProgressSink&)>& work);
@@ -202,6 +211,8 @@ private:
     bool busy_ = false;  // a transfer runs on its own thread
     bool statusValid_ = false;
     long long statusMinute_ = 0;
+
+    std::unique_ptr<mapview::PrinterSource> printers_;
 
     InfoPanel* info_ = nullptr;
     ControlPanel* control_ = nullptr;

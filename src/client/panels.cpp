@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,6 +15,8 @@
 #include <cmath>
 
 #include "client/game_text.h"
+#include "exchange/settings.h"
+#include "mapview/map_export.h"
 #include "client/shell.h"
 #include "state/game_state.h"
 
@@ -233,10 +236,39 @@ void MapPanel::updateScrollBars() {
     verticalScrollBar()->setPageStep(std::max(1, visibleRows));
 }
 
-void MapPanel::paintEvent(QPaintEvent*) {
-    // The drawing of the island plugs in here; until then the panel shows its background.
+void MapPanel::setModel(std::shared_ptr<mapview::MapModel> model) {
+    model_ = std::move(model);
+    viewport()->update();
+}
+
+void MapPanel::reloadNewMove(const DataFolder& folder) {
+    if (!model_) return;
+    mapview::reloadNewMove(*model_, folder);
+    viewport()->update();
+}
+
+mapview::DrawOptions MapPanel::drawOptions() const {
+    mapview::DrawOptions options = settings_ ? mapview::drawOptionsFor(*settings_, zoom_) : mapview::DrawOptions{};
+    options.scaleX = options.scaleY = static_cast<float>(zoom_);
+    options.viewColumn = viewColumn();
+    options.viewRow = viewRow();
+    return options;
+}
+
+std::optional<FieldXY> MapPanel::fieldAt(QPoint pixel) const {
+    if (!model_) return std::nullopt;
+    return drawOptions().geometry(*model_).fieldAt(pixel.x(), pixel.y());
+}
+
+void MapPanel::paintEvent(QPaintEvent* event) {
+    // The white background is the viewport's own; paint draws from the loaded model only.
     QPainter painter(viewport());
-    Q_UNUSED(painter);
+    const int kind = settings_ ? settings_->typeOfGraphic : 1;
+    if ((kind == 1 || kind == 2) && model_) {
+        renderer_.drawMap(painter, *model_, drawOptions(), event->rect());
+    } else if (kind >= 3 && kind <= 14) {
+        // Kinds 3-14, the statistic charts: drawStatistics(painter, kind - 2, viewport()->size()) goes here.
+    }
 }
 
 void MapPanel::resizeEvent(QResizeEvent* event) {

@@ -5,6 +5,10 @@
 #include <QAbstractScrollArea>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <optional>
+
+#include "mapview/map_renderer.h"
 
 class QLabel;
 class QListWidget;
@@ -14,6 +18,9 @@ class QRadioButton;
 
 namespace torvinel {
 struct GameState;
+}
+namespace torvinel::exchange {
+struct Settings;
 }
 
 namespace torvinel::client {
@@ -78,6 +85,19 @@ public:
     int viewRow() const;
     void setViewOrigin(int column, int row);
 
+    // What the panel draws: the loaded round's map, and the display settings it reads at
+    // every paint (view kind, overlays, grid colour).
+    void setModel(std::shared_ptr<mapview::MapModel> model);
+    const mapview::MapModel* model() const { return model_.get(); }
+    // Reads the new move again after the move file of the shown round changed, and repaints.
+    void reloadNewMove(const DataFolder& folder);
+    void setSettings(const exchange::Settings* settings) { settings_ = settings; }
+    // The drawing options of the screen at the current origin and zoom.
+    mapview::DrawOptions drawOptions() const;
+    // The field under a point of the viewport, none off the map.
+    std::optional<FieldXY> fieldAt(QPoint pixel) const;
+    mapview::MapRenderer& renderer() { return renderer_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -86,6 +106,9 @@ private:
     void updateScrollBars();
     int width_ = 0, height_ = 0;
     double zoom_ = 1.0;
+    std::shared_ptr<mapview::MapModel> model_;
+    const exchange::Settings* settings_ = nullptr;
+    mapview::MapRenderer renderer_;
 };
 
 // Template 4: the auxiliary panel of the map interaction, shown and hidden with F4.

@@ -131,7 +131,7 @@ TEST_F(GameWindowTest, MenuHasEveryItemWithItsNumberAndSeparators) {
 
 TEST_F(GameWindowTest, UnknownAndUnfinishedCommandsSayTheyAreNotFinished) {
     MainWindow w(presenter_, setup());
-    for (int command : {116, 9999, 131, 144}) w.dispatch(command);
+    for (int command : {116, 9999, 158, 624}) w.dispatch(command);
     ASSERT_EQ(presenter_.boxes.size(), 4u);
     for (const auto& box : presenter_.boxes) {
         EXPECT_EQ(box.kind, BoxKind::Information);
