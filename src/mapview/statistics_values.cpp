@@ -254,13 +254,16 @@ StatisticsModel loadStatistics(const StatisticsKey& key, NoticeSink& notices, Re
 
 bool StatisticsView::update(const StatisticsKey& key, NoticeSink& notices) {
     if (loading_ || (loaded_ && key == key_)) return false;
-    loading_ = true;
+    struct Loading {
+        bool& flag;
+        explicit Loading(bool& f) : flag(f) { flag = true; }
+        ~Loading() { flag = false; }
+    } guard(loading_);
     // The old model stays on display until the new one is complete.
     StatisticsModel next = loadStatistics(key, notices, results_, rounds_);
     model_ = std::move(next);
     key_ = key;
     loaded_ = true;
-    loading_ = false;
     return true;
 }
 

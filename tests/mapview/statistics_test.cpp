@@ -468,6 +468,38 @@ TEST(StatisticsLoading, AMissingRoundZeroTakesTheDisplayedRoundsValues) {
     EXPECT_EQ(none.entries.size(), 3u);
 }
 
+// A notice shown as a modal box runs an event loop, in which the panel repaints and asks for
+// the view again: that must neither load a second time nor disturb the load under way.
+TEST(StatisticsLoading, AskingAgainWhileTheLoadReportsLoadsNothing) {
+    ScratchDir dir;
+    writeRoundFiles(dir.path(), 3);
+    fs::remove(dir / roundFileName(1));
+    StatisticsView view;
+    struct Reentering : NoticeSink {
+        StatisticsView* view = nullptr;
+        StatisticsKey key;
+        int notices = 0;
+        std::vector<bool> nested;
+        void notice(NoticeKind, std::string_view) override {
+            ++notices;
+            nested.push_back(view->update(key, *this));
+            paintAllCharts(view->model(), 1);
+        }
+    } sink;
+    sink.view = &view;
+    sink.key = {dir.path(), 2, 0};
+    EXPECT_TRUE(view.update(sink.key, sink));
+    EXPECT_EQ(sink.notices, 1);
+    EXPECT_EQ(sink.nested, std::vector<bool>{false});
+    ASSERT_EQ(view.model().curves.size(), 4u);
+    EXPECT_EQ(view.model().curves[0].rounds[2].value[3], 102);
+    EXPECT_FALSE(view.update(sink.key, sink));
+    // After invalidate the same view loads again (files changed on disk).
+    view.invalidate();
+    EXPECT_TRUE(view.update(sink.key, sink));
+    EXPECT_EQ(sink.notices, 2);
+}
+
 // A player's result file with the sections the charts read.
 std::string resultText(const std::string& name, int score, int food, int johoos, const std::vector<int>& people) {
     std::string text = "----Name\r\n" + name + "\r\n----Zahl der Spieler\r\n4\r\n";
