@@ -190,13 +190,12 @@ StatisticsModel loadGameMaster(const StatisticsKey& key, NoticeSink& notices, Ro
     model.gameMasterView = true;
     model.round = key.round;
     const DataFolder folder(key.folder);
-    std::unique_ptr<GameState> scratch;  // made only when a file must be read
+    std::unique_ptr<GameState> scratch;
     std::vector<const RoundValuesCache::Round*> rounds(key.round + 1, nullptr);
     std::vector<bool> present(key.round + 1, false);
     const RoundValuesCache::Round* last = nullptr;
     for (int r = 0; r <= key.round; ++r) {
-        if (!scratch) scratch = std::make_unique<GameState>();
-        rounds[r] = cache.get(folder, r, *scratch, notices);
+        rounds[r] = cache.get(folder, r, scratch, notices);
         present[r] = rounds[r] != nullptr;
         if (rounds[r]) last = rounds[r];
     }
@@ -219,8 +218,8 @@ StatisticsModel loadGameMaster(const StatisticsKey& key, NoticeSink& notices, Ro
 
 }  // namespace
 
-const RoundValuesCache::Round* RoundValuesCache::get(const DataFolder& folder, int round, GameState& scratch,
-                                                     NoticeSink& notices) {
+const RoundValuesCache::Round* RoundValuesCache::get(const DataFolder& folder, int round,
+                                                     std::unique_ptr<GameState>& scratch, NoticeSink& notices) {
     const std::tuple<std::string, int> key{folder.dir().string(), round};
     const ResultCache::Signature sig = roundFileSignature(folder, round);
     if (sig.present)
@@ -228,13 +227,15 @@ const RoundValuesCache::Round* RoundValuesCache::get(const DataFolder& folder, i
     rounds_.erase(key);
     // The reader reports a missing or damaged file itself; a damaged file's state is not used.
     ++filesRead_;
-    if (!readRoundFile(scratch, round, folder, notices)) return nullptr;
+    if (!scratch) scratch = std::make_unique<GameState>();
+    const GameState& state = *scratch;
+    if (!readRoundFile(*scratch, round, folder, notices)) return nullptr;
     Entry entry;
     entry.signature = sig;
-    entry.values.playerCount = scratch.playerLimit();
+    entry.values.playerCount = state.playerLimit();
     for (int p = 1; p <= entry.values.playerCount; ++p) {
-        entry.values.realms[p] = realmRound(scratch, p, Numbering::RoundFile);
-        entry.values.names[p] = scratch.player(p).playerName.str();
+        entry.values.realms[p] = realmRound(state, p, Numbering::RoundFile);
+        entry.values.names[p] = state.player(p).playerName.str();
     }
     return &rounds_.insert_or_assign(key, std::move(entry)).first->second.values;
 }

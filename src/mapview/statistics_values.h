@@ -94,8 +94,10 @@ public:
         std::array<std::string, kPlayerSlots> names{};     // [player], Windows-1252
     };
     // The values of the round file as it is now; null (reported to notices) when it cannot
-    // be read. scratch is the state to read into.
-    const Round* get(const DataFolder& folder, int round, GameState& scratch, NoticeSink& notices);
+    // be read. A file must be read into a whole state of several megabytes: scratch is made
+    // when the first file is read and can serve the following ones.
+    const Round* get(const DataFolder& folder, int round, std::unique_ptr<GameState>& scratch,
+                     NoticeSink& notices);
     long long filesRead() const { return filesRead_; }
     void clear() { rounds_.clear(); }
 
