@@ -206,6 +206,7 @@ void MainWindow::createPanels() {
     control_ = new ControlPanel(client_);
     map_ = new MapPanel(client_);
     map_->setSettings(&settings_);
+    map_->setStatistics(&statistics_);
     tracking_ = new TrackingPanel(client_);
     fieldLines_ = new FieldLinesPanel(client_);
     tracking_->hide();
@@ -402,6 +403,7 @@ void MainWindow::controlUsed(int control) {
     if (busy_) return;
     if (control >= 111 && control <= 124) {
         settings_.typeOfGraphic = control - 110;
+        updateStatistics();
         dispatch(number(Command::RedrawMap));
         return;
     }
@@ -578,7 +580,15 @@ void MainWindow::refreshPanels() {
     if (hasGame_)
         map_->setModel(mapview::buildMapModel(*state_, playerPosition_, DataFolder(gameDir_), 0, presenter_, &cache_,
                                               /*resultsReported=*/true));
+    // The round's files may have changed (an evaluation, a transfer): the charts load anew.
+    statistics_.invalidate();
+    updateStatistics();
     refreshStatus();
+}
+
+void MainWindow::updateStatistics() {
+    if (!hasGame_ || settings_.typeOfGraphic < 3 || settings_.typeOfGraphic > 14) return;
+    statistics_.update({gameDir_, state_->round, playerPosition_}, presenter_);
 }
 
 void MainWindow::refreshMoveState() {

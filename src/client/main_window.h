@@ -17,6 +17,7 @@
 #include "exchange/server.h"
 #include "exchange/settings.h"
 #include "exchange/transfers.h"
+#include "mapview/statistics_values.h"
 #include "state/data_folder.h"
 #include "state/game_state.h"
 #include "state/result_reader.h"
@@ -161,6 +162,8 @@ private:
     void nextRound();
     bool showRound(int round);
     void refreshPanels();
+    // Loads the charts of the chosen view kind 3-14 for the shown round, once per change.
+    void updateStatistics();
     void refreshMoveState();
     void setZoom(double factor);
     void requireCurrentRound(int command);
@@ -193,6 +196,8 @@ private:
     std::unique_ptr<GameState> state_;
     AllyList allies_;
     ResultCache cache_;
+    // The charts of the view kinds 3-14, loaded when such a kind is chosen or the round changes.
+    mapview::StatisticsView statistics_;
     bool hasGame_ = false;
     std::string gameName_;
     std::filesystem::path gameDir_;

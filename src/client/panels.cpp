@@ -16,6 +16,7 @@
 
 #include "client/game_text.h"
 #include "exchange/settings.h"
+#include "mapview/statistics.h"
 #include "mapview/map_export.h"
 #include "client/shell.h"
 #include "state/game_state.h"
@@ -266,8 +267,9 @@ void MapPanel::paintEvent(QPaintEvent* event) {
     const int kind = settings_ ? settings_->typeOfGraphic : 1;
     if ((kind == 1 || kind == 2) && model_) {
         renderer_.drawMap(painter, *model_, drawOptions(), event->rect());
-    } else if (kind >= 3 && kind <= 14) {
-        // Kinds 3-14, the statistic charts: drawStatistics(painter, kind - 2, viewport()->size()) goes here.
+    } else if (kind >= 3 && kind <= 14 && statistics_ && statistics_->loaded()) {
+        // The charts fill the visible area whatever the scroll position.
+        mapview::drawStatistics(painter, statistics_->model(), kind - 2, viewport()->size(), settings_->gridColor);
     }
 }
 

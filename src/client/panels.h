@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "mapview/map_renderer.h"
+#include "mapview/statistics_values.h"
 
 class QLabel;
 class QListWidget;
@@ -92,6 +93,8 @@ public:
     // Reads the new move again after the move file of the shown round changed, and repaints.
     void reloadNewMove(const DataFolder& folder);
     void setSettings(const exchange::Settings* settings) { settings_ = settings; }
+    // The statistic charts drawn for the view kinds 3-14 (null: none yet).
+    void setStatistics(const mapview::StatisticsView* statistics) { statistics_ = statistics; }
     // The drawing options of the screen at the current origin and zoom.
     mapview::DrawOptions drawOptions() const;
     // The field under a point of the viewport, none off the map.
@@ -108,6 +111,7 @@ private:
     double zoom_ = 1.0;
     std::shared_ptr<mapview::MapModel> model_;
     const exchange::Settings* settings_ = nullptr;
+    const mapview::StatisticsView* statistics_ = nullptr;
     mapview::MapRenderer renderer_;
 };
 

@@ -19,24 +19,6 @@ static void initMapPictures() {}
 
 namespace torvinel::mapview {
 
-QColor colourOf(int code) {
-    static constexpr std::array<std::array<int, 3>, 12> kColours{{{0, 0, 0},
-                                                                   {170, 170, 255},
-                                                                   {170, 0, 255},
-                                                                   {0, 120, 0},
-                                                                   {0, 0, 255},
-                                                                   {255, 0, 0},
-                                                                   {212, 212, 0},
-                                                                   {255, 140, 0},
-                                                                   {0, 180, 0},
-                                                                   {120, 120, 255},
-                                                                   {255, 100, 100},
-                                                                   {140, 255, 200}}};
-    if (code < 1 || code > 12) return QColor(0, 0, 0);
-    const auto& c = kColours[static_cast<std::size_t>(code - 1)];
-    return QColor(c[0], c[1], c[2]);
-}
-
 int symbolImage(char symbol, char fertility, bool gameMaster) {
     if (gameMaster) {
         const bool digit = fertility >= '0' && fertility <= '4';

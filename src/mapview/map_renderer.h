@@ -14,6 +14,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "mapview/colours.h"
 #include "mapview/map_geometry.h"
 #include "mapview/map_model.h"
 
@@ -21,9 +22,6 @@ class QPainter;
 class QSvgRenderer;
 
 namespace torvinel::mapview {
-
-// The colours of the codes 1-12 (players, grid); every other code is black.
-QColor colourOf(int code);
 
 // The picture of a field's letter, 0 for none: the round file's letters with the fertility
 // digit for the game master, the result file's letters for a player.
