@@ -60,6 +60,9 @@ class NoServer : public exchange::Server {
         Status get(std::string_view, std::string_view, const fs::path&) override { return Status::NoConnection; }
         Status put(std::string_view, std::string_view, const fs::path&) override { return Status::NoConnection; }
         Status remove(std::string_view, std::string_view) override { return Status::NoConnection; }
+        Status createDir(std::string_view, std::string_view) override { return Status::NoConnection; }
+        Status removeDir(std::string_view, std::string_view) override { return Status::NoConnection; }
+        Status list(std::string_view, std::vector<std::string>&) override { return Status::NoConnection; }
     };
 
 public:
