@@ -34,6 +34,7 @@ class ControlPanel;
 class MapPanel;
 class TrackingPanel;
 class FieldLinesPanel;
+class MapController;
 
 // What the window is handed: where it lives, which server it talks to, which clock it reads.
 struct ShellSetup {
@@ -112,6 +113,7 @@ public:
     MapPanel* mapPanel() const { return map_; }
     TrackingPanel* trackingPanel() const { return tracking_; }
     FieldLinesPanel* fieldLinesPanel() const { return fieldLines_; }
+    MapController* mapController() const { return mapController_; }
     QAction* menuAction(int command) const;
     double zoom() const { return zoom_; }
 
@@ -212,6 +214,7 @@ private:
     MapPanel* map_ = nullptr;
     TrackingPanel* tracking_ = nullptr;
     FieldLinesPanel* fieldLines_ = nullptr;
+    MapController* mapController_ = nullptr;
     QWidget* client_ = nullptr;
 };
 
