@@ -98,12 +98,14 @@ TEST_F(MapInteractionTest, TheFieldUnderTheMouseIsTheDrawnSquare) {
         {1, 1, {75, 53}, FieldXY{3, 2}},  // 75 / 24 - 0.1 = 3.03, 53 / 24 - 0.2 = 2.01
         {1, 1, {73, 50}, FieldXY{2, 1}},  // the right tenth and the lower fifth of (2, 1) as drawn
         {5, 3, {30, 30}, FieldXY{5, 3}},
-        {20, 1, {30 + 7 * 24, 30}, FieldXY{26, 1}},
-        {20, 1, {30 + 7 * 24 + 24, 30}, std::nullopt},  // beyond the last column
+        {19, 1, {30 + 7 * 24, 30}, FieldXY{26, 1}},
+        {19, 1, {30 + 8 * 24, 30}, std::nullopt},  // beyond the last column
     };
+    map_->resize(300, 300);  // room to scroll a 26 × 20 map
     for (const auto& c : cases) {
         map_->setViewOrigin(c.viewColumn, c.viewRow);
         ASSERT_EQ(map_->viewColumn(), c.viewColumn);
+        ASSERT_EQ(map_->viewRow(), c.viewRow);
         EXPECT_EQ(map_->fieldAt(c.pixel), c.field) << c.pixel.x() << "," << c.pixel.y();
         // The presses of the panel give the same field, and none off the map.
         QSignalSpy pressed(map_, &MapPanel::fieldPressed);
@@ -138,7 +140,11 @@ TEST_F(MapInteractionTest, HoverIsSentOncePerFieldAndDoubleClickPressesOnce) {
 
     QSignalSpy pressed(map_, &MapPanel::fieldPressed);
     QSignalSpy doubled(map_, &MapPanel::fieldDoubleClicked);
+    // As the system reports one: press, release, double click (in place of the second press),
+    // release.
+    QTest::mouseClick(map_->viewport(), Qt::LeftButton, {}, middleOf(4, 5));
     QTest::mouseDClick(map_->viewport(), Qt::LeftButton, {}, middleOf(4, 5));
+    QTest::mouseRelease(map_->viewport(), Qt::LeftButton, {}, middleOf(4, 5));
     EXPECT_EQ(pressed.count(), 1);
     ASSERT_EQ(doubled.count(), 1);
     EXPECT_EQ(doubled[0], (QList<QVariant>{4, 5}));
