@@ -239,11 +239,17 @@ void MapPanel::updateScrollBars() {
     verticalScrollBar()->setPageStep(std::max(1, visibleRows));
 }
 
-void MapPanel::setModel(std::shared_ptr<const mapview::MapModel> model) {
+void MapPanel::setModel(std::shared_ptr<mapview::MapModel> model) {
     model_ = std::move(model);
     // Another round: the field under the mouse is news again.
     hovered_.reset();
     dragStart_.reset();
+    viewport()->update();
+}
+
+void MapPanel::reloadNewMove(const DataFolder& folder) {
+    if (!model_) return;
+    mapview::reloadNewMove(*model_, folder);
     viewport()->update();
 }
 

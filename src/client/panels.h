@@ -88,8 +88,10 @@ public:
 
     // What the panel draws: the loaded round's map, and the display settings it reads at
     // every paint (view kind, overlays, grid colour).
-    void setModel(std::shared_ptr<const mapview::MapModel> model);
+    void setModel(std::shared_ptr<mapview::MapModel> model);
     const mapview::MapModel* model() const { return model_.get(); }
+    // Reads the new move again after the move file of the shown round changed, and repaints.
+    void reloadNewMove(const DataFolder& folder);
     void setSettings(const exchange::Settings* settings) { settings_ = settings; }
     // The drawing options of the screen at the current origin and zoom.
     mapview::DrawOptions drawOptions() const;
@@ -124,7 +126,7 @@ private:
     double zoom_ = 1.0;
     std::optional<FieldXY> hovered_;
     std::optional<mapview::DragStart> dragStart_;
-    std::shared_ptr<const mapview::MapModel> model_;
+    std::shared_ptr<mapview::MapModel> model_;
     const exchange::Settings* settings_ = nullptr;
     mapview::MapRenderer renderer_;
 };

@@ -141,7 +141,8 @@ int runMapExport(int argc, char** argv) {
         QPainter painter(&picture);
         renderer.drawMap(painter, *model, options);
     }
-    if (!picture.save(target, "PNG")) return fail(file + " cannot be written");
+    // A light compression: a map of the largest size is written in a fraction of the time.
+    if (!picture.save(target, "PNG", 80)) return fail(file + " cannot be written");
     return 0;
 }
 

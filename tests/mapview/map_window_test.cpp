@@ -138,6 +138,12 @@ TEST_F(MapWindowTest, AMissingFileIsOneNoticeAtLoadAndNoneOverTwentyRepaints) {
     }
     EXPECT_EQ(presenter_.boxes.size(), 1u);
 
+    // The move entry changed the move file: the new move is read once more, not per paint.
+    torvinel::test::writeFile(folder / "zug02_01.txt", "ab002,10,o,s\r\n");
+    w.mapPanel()->reloadNewMove(DataFolder(folder));
+    ASSERT_EQ(w.mapPanel()->model()->newMove.size(), 1u);
+    EXPECT_EQ(w.mapPanel()->model()->newMove[0], (MovePath{{2, 2}, "os"}));
+
     fs::remove(folder / roundFileName(1));
     RecordingPresenter master;
     MainWindow gm(master, setup());
@@ -195,6 +201,15 @@ TEST_F(MapWindowTest, ExportWritesSvgAndSaysInOneLineWhatIsWrong) {
          "runde001.dat"},
         {{QStringLiteral("--game"), q(gameDir()), QStringLiteral("--zoom"), QStringLiteral("0")}, "zoom"},
     };
+    // A missing earlier result is named, and the map drawn all the same.
+    fs::remove(damaged / resultFileName(0, 1));
+    const ProgramRun earlier = runProgram({QStringLiteral("--export-map"), q(dir_ / "earlier.png"), QStringLiteral("--game"),
+                                           q(damaged), QStringLiteral("--player"), QStringLiteral("1")});
+    EXPECT_EQ(earlier.status, 0);
+    EXPECT_EQ(earlier.err.count('\n'), 1) << earlier.err.toStdString();
+    EXPECT_TRUE(earlier.err.contains(QStringLiteral("res00_01.dat"))) << earlier.err.toStdString();
+    EXPECT_FALSE(QImage(q(dir_ / "earlier.png")).isNull());
+
     for (const auto& c : cases) {
         const ProgramRun run = runProgram(QStringList{QStringLiteral("--export-map"), q(dir_ / "x.png")} + c.args);
         EXPECT_EQ(run.status, 1) << c.says;
