@@ -29,6 +29,7 @@
 #include "client/evaluation_dialog.h"
 #include "client/game_text.h"
 #include "client/info_dialog.h"
+#include "client/map_controller.h"
 #include "client/panels.h"
 #include "client/wait_cursor.h"
 #include "exchange/exchange_commands.h"
@@ -162,7 +163,8 @@ MainWindow::MainWindow(Presenter& presenter, ShellSetup setup, QWidget* parent)
     statusBar()->setSizeGripEnabled(false);
     createPanels();
     auto* f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
-    connect(f4, &QShortcut::activated, this, [this] { tracking_->setVisible(!tracking_->isVisible()); });
+    // The panel's own flag, not isVisible(): that is false as long as the window is hidden.
+    connect(f4, &QShortcut::activated, this, [this] { tracking_->setHidden(!tracking_->isHidden()); });
     qApp->installEventFilter(this);
     applyGreying();
 }
@@ -214,6 +216,9 @@ void MainWindow::createPanels() {
     fieldLines_ = new FieldLinesPanel(client_);
     tracking_->hide();
     fieldLines_->hide();
+    mapController_ = new MapController(map_, info_, tracking_, fieldLines_, this);
+    mapController_->setSources({[this]() -> const GameState* { return hasGame_ ? state_.get() : nullptr; },
+                                [this] { return playerPosition_ == 0; }, &settings_});
     info_->resize(kInfoWidth, 400);
     control_->resize(kInfoWidth, kControlHeight);
     connect(control_, &ControlPanel::control, this, &MainWindow::controlUsed);
@@ -570,6 +575,7 @@ void MainWindow::refreshPanels() {
     if (!info_) return;
     statusValid_ = false;
     info_->fill(*state_, playerPosition_ == 0);
+    mapController_->listShowsAll();
     setTextIfChanged(info_->value(331), fromGame(latestZat_));
     refreshMoveState();
     setTextIfChanged(control_->zoomLabel(), zoomText(zoom_));

@@ -35,6 +35,7 @@ class ControlPanel;
 class MapPanel;
 class TrackingPanel;
 class FieldLinesPanel;
+class MapController;
 
 // What the window is handed: where it lives, which server it talks to, which clock it reads.
 struct ShellSetup {
@@ -113,6 +114,7 @@ public:
     MapPanel* mapPanel() const { return map_; }
     TrackingPanel* trackingPanel() const { return tracking_; }
     FieldLinesPanel* fieldLinesPanel() const { return fieldLines_; }
+    MapController* mapController() const { return mapController_; }
     QAction* menuAction(int command) const;
     double zoom() const { return zoom_; }
 
@@ -224,6 +226,7 @@ private:
     MapPanel* map_ = nullptr;
     TrackingPanel* tracking_ = nullptr;
     FieldLinesPanel* fieldLines_ = nullptr;
+    MapController* mapController_ = nullptr;
     QWidget* client_ = nullptr;
 };
 

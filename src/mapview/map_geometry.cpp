@@ -7,8 +7,8 @@ namespace torvinel::mapview {
 
 std::optional<FieldXY> MapGeometry::fieldAt(double px, double py) const {
     if (sx_ <= 0 || sy_ <= 0) return std::nullopt;
-    const int column = trunc(px / (kFieldPixels * sx_) - m_.x + vc_ - 1);
-    const int row = trunc(py / (kFieldPixels * sy_) - m_.y + vr_ - 1);
+    const int column = trunc(columnAt(px));
+    const int row = trunc(rowAt(py));
     if (column < 1 || column > w_ || row < 1 || row > h_) return std::nullopt;
     return FieldXY{column, row};
 }

@@ -58,8 +58,11 @@ public:
     int pathX(int x, double dx) const { return trunc((x - vc_ + m_.x + 1) * kFieldPixels * sx_ + dx * sx_); }
     int pathY(int y) const { return trunc((y - vr_ + 1 + m_.y) * kFieldPixels * sy_ + 12 * sy_); }
 
-    // The field under a pixel, none off the map. The margins are taken off first, so that
-    // the sensitive square of a field is the square drawn for it.
+    // Where a pixel lies in fields: column c runs from c to c + 1. The margins are taken off
+    // first, so that the sensitive square of a field is the square drawn for it.
+    double columnAt(double px) const { return px / (kFieldPixels * sx_) - m_.x + vc_ - 1; }
+    double rowAt(double py) const { return py / (kFieldPixels * sy_) - m_.y + vr_ - 1; }
+    // The field under a pixel, none off the map.
     std::optional<FieldXY> fieldAt(double px, double py) const;
 
     // The columns and rows worth drawing for a rectangle of pixels, one field wider on every

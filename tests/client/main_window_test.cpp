@@ -16,6 +16,7 @@
 
 #include "client/command.h"
 #include "client/evaluation_dialog.h"
+#include "client/game_text.h"
 #include "client/info_dialog.h"
 #include "client/panels.h"
 #include "desktop_support.h"
@@ -301,13 +302,18 @@ TEST_F(GameWindowTest, InfoPanelShowsTheOwnRealm) {
     // Offline: the move file's name stands for its state.
     EXPECT_EQ(label(w, 333), QStringLiteral("zug02_02.txt"));
     EXPECT_EQ(w.infoPanel()->messages()->count(), own.messages.count + 100);
+    // The result file's messages from its first line on.
+    ASSERT_GT(own.messages.count, 0);
+    EXPECT_EQ(w.infoPanel()->messages()->item(0)->text(), fromGame(own.messages.entries[0].view()));
 
     // Numbers as the panel writes them; text from a file is never read as markup.
     auto state = torvinel::test::makeState();
     state->player(0).food = 1200;
     state->player(0).foodGain = 300;
     state->player(0).foodUse = 250;
-    state->player(0).messages.append("<b>fett</b> <a href=x>y</a>");
+    // Filled as the result file's reader fills it: from entry 0.
+    state->player(0).messages.entries[0] = "<b>fett</b> <a href=x>y</a>";
+    state->player(0).messages.count = 1;
     InfoPanel panel;
     panel.fill(*state, false);
     EXPECT_EQ(panel.value(323)->text(), QStringLiteral("1200  (+300 / -250)"));
