@@ -52,7 +52,7 @@ void addGameOptions(CLI::App* cmd, ServerOptions& options) {
     addServerOption(cmd, options);
     cmd->add_option("--game", options.game, "Name of the game, as in the game list.")->required()->type_name("NAME");
     cmd->add_option("--round", options.round, "The round (default: the highest round file in the game's folder).")
-        ->check(CLI::NonNegativeNumber);
+        ->check(roundNumber(kMaxRound));
     cmd->add_option("--games-dir", options.gamesDir,
                     "Local games folder; the game's files lie in its subfolder NAME. Default: Games")
         ->type_name("DIR");
@@ -76,6 +76,14 @@ std::unique_ptr<Server> connectServer(std::string_view command, const std::optio
             std::cerr << command << ": the server " << config->address << " refused the login of user '"
                       << config->user << "'\n";
             return nullptr;
+        case ServerStatus::CertificateRefused:
+            std::cerr << command << ": the certificate of the server " << config->address
+                      << " was not accepted: it is not signed by a trusted authority (CaFile) or names another host\n";
+            return nullptr;
+        case ServerStatus::NoTls:
+            std::cerr << command << ": the server " << config->address
+                      << " offers no TLS, which the ftps:// address asks for\n";
+            return nullptr;
         default:
             std::cerr << command << ": cannot reach the server " << config->address << '\n';
             return nullptr;
@@ -98,14 +106,19 @@ int fetchMoves(const ServerOptions& o) {
     std::optional<int> round = o.round;
     if (!round) round = highestRound(ex.localGameDir(game));
     if (!round) round = highestRemoteRound(ex, game);
-    if (!round) return 1;
+    if (!round) {
+        std::cerr << "fetch-moves: the server has no round file of '" << printableText(o.game) << "'\n";
+        return 1;
+    }
     DataFolder folder(ex.localGameDir(game));
     std::error_code ec;
     fs::create_directories(folder.dir(), ec);
     if (!folder.exists(roundFileName(*round)) && !fetchGameFile(ex, game, roundFileName(*round))) return 1;
     auto state = std::make_unique<GameState>();
     if (!readRoundFile(*state, *round, folder, notices)) return 1;
-    return fetchAllMoves(ex, *state, game, *round) ? 0 : 1;
+    if (fetchAllMoves(ex, *state, game, *round)) return 0;
+    std::cerr << "fetch-moves: not every move the server holds came; fetch them again before evaluating\n";
+    return 1;
 }
 
 int publish(const ServerOptions& o) {
@@ -127,9 +140,17 @@ int publish(const ServerOptions& o) {
     DataFolder folder(ex.localGameDir(game));
     auto state = std::make_unique<GameState>();
     if (!readRoundFile(*state, *round, folder, notices)) return 1;
-    bool all = publishEvaluation(ex, game, *round, state->playerCount);
-    if (all) std::cout << fmt::format("{}: round {} published\n", o.game, *round);
-    return all ? 0 : 1;
+    bool resumed = false;
+    bool all = publishEvaluation(ex, game, *round, state->playerCount, &resumed);
+    if (all) {
+        std::cout << fmt::format("{}: round {} published{}\n", o.game, *round,
+                                 resumed ? " (finishing the publish an earlier run left unfinished)" : "");
+        return 0;
+    }
+    std::cerr << fmt::format("publish: round {} of {} is not completely on the server; the files stay in {} and "
+                             "publish again finishes it\n",
+                             *round, o.game, ex.localGameDir(game).string());
+    return 1;
 }
 
 int runDueCommand(const ServerOptions& o, std::optional<std::uint32_t> seed) {
@@ -146,6 +167,7 @@ int runDueCommand(const ServerOptions& o, std::optional<std::uint32_t> seed) {
     DueReport report = runDue(ex, tools, localNow());
     for (const auto& line : report.lines) std::cout << line << '\n';
     if (!report.listFetched) std::cerr << "run-due: the game list could not be fetched\n";
+    if (!report.problem.empty()) std::cerr << "run-due: " << report.problem << '\n';
     return report.failures == 0 ? 0 : 1;
 }
 
@@ -181,14 +203,16 @@ void addGameCommand(CLI::App& app, int* status, const char* name, const char* de
 void addServerCommands(CLI::App& app, int* status) {
     addGameCommand(app, status, "fetch-moves", "The game master fetches every player's move of a round from the server.",
                    "Downloads zugRR_PP.txt of every position into the game's local folder (and the round file\n"
-                   "when it is not there). The report of the moves that came goes to stderr.\n"
+                   "when it is not there). The report of the moves that came goes to stderr; a move the server\n"
+                   "does not have was not sent. Any other move that did not come is named, with exit status 1.\n"
                    "Exit status: 0 on success, 1 when the server or a file failed, 2 when the server cannot be\n"
                    "reached or refuses the login.",
                    fetchMoves);
     addGameCommand(app, status, "publish", "Upload the output of an evaluation run in the game's local folder.",
-                   "Uploads runde###.dat and aktio###.dat of round N, and for every position the evaluated\n"
-                   "move of round N - 1 and the result of round N. Every uploaded local file is deleted; a file\n"
-                   "whose upload failed stays for a later try.\n"
+                   "Uploads aktio###.dat of round N and for every position the evaluated move of round N - 1\n"
+                   "and the result of round N, then runde###.dat of round N, which marks the round as evaluated.\n"
+                   "The local files are deleted once all are up; when any upload fails, all stay and the\n"
+                   "next publish in the same folder uploads them again and finishes the round.\n"
                    "Exit status: 0 when everything was uploaded, 1 otherwise, 2 when the server cannot be reached.",
                    publish);
 
@@ -202,7 +226,9 @@ void addServerCommands(CLI::App& app, int* status) {
         "For every game of the server's game list whose ZAT has passed (local time of this machine)\n"
         "and whose next round is not on the server yet: checks the server's program version,\n"
         "downloads the round's input, counts the participants, evaluates, uploads the new round and\n"
-        "every result, and updates the game list. A game with fewer than half of its positions taken\n"
+        "every result (the round file last), and updates the game list. When an upload fails, the\n"
+        "files stay in the games folder and the evaluation marker on the server: the next run-due\n"
+        "in the same folder finishes the publish. A game with fewer than half of its positions taken\n"
         "is left as it is. One line per game on stdout says what was done; running it again right\n"
         "after evaluates nothing. Name lists are read from the working directory.\n"
         "Exit status: 0 when every game went well, 1 when some failed, 2 when the server cannot be\n"

@@ -12,6 +12,7 @@
 
 #include "client/main_window.h"
 #include "exchange/server_config.h"
+#include "mapview/map_export.h"
 
 namespace torvinel::client {
 namespace fs = std::filesystem;
@@ -58,6 +59,8 @@ int screenshot(MainWindow& window, const std::string& file) {
 }  // namespace
 
 int runDesktop(int argc, char** argv) {
+    // The map export is a command line of its own, with no window.
+    if (mapview::wantsMapExport(argc, argv)) return mapview::runMapExport(argc, argv);
     Options options;
     CLI::App cli("Torvinel, the desktop program. Without a game folder it starts with the login and the game list.",
                  "torvinel");

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenuBar>
@@ -29,6 +30,7 @@
 #include "client/evaluation_dialog.h"
 #include "client/game_text.h"
 #include "client/info_dialog.h"
+#include "client/map_controller.h"
 #include "client/panels.h"
 #include "client/wait_cursor.h"
 #include "exchange/exchange_commands.h"
@@ -39,6 +41,9 @@
 #include "moveentry/messages.h"
 #include "moveentry/move_entry_dialog.h"
 #include "moveentry/show_moves_dialog.h"
+#include "mapview/map_model.h"
+#include "mapview/map_print.h"
+#include "mapview/printer_dialog.h"
 #include "state/move_files.h"
 #include "state/result_file.h"
 #include "state/round_file.h"
@@ -62,6 +67,9 @@ class NoServer : public exchange::Server {
         Status get(std::string_view, std::string_view, const fs::path&) override { return Status::NoConnection; }
         Status put(std::string_view, std::string_view, const fs::path&) override { return Status::NoConnection; }
         Status remove(std::string_view, std::string_view) override { return Status::NoConnection; }
+        Status createDir(std::string_view, std::string_view) override { return Status::NoConnection; }
+        Status removeDir(std::string_view, std::string_view) override { return Status::NoConnection; }
+        Status list(std::string_view, std::vector<std::string>&) override { return Status::NoConnection; }
     };
 
 public:
@@ -161,7 +169,8 @@ MainWindow::MainWindow(Presenter& presenter, ShellSetup setup, QWidget* parent)
     statusBar()->setSizeGripEnabled(false);
     createPanels();
     auto* f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
-    connect(f4, &QShortcut::activated, this, [this] { tracking_->setVisible(!tracking_->isVisible()); });
+    // The panel's own flag, not isVisible(): that is false as long as the window is hidden.
+    connect(f4, &QShortcut::activated, this, [this] { tracking_->setHidden(!tracking_->isHidden()); });
     qApp->installEventFilter(this);
     applyGreying();
 }
@@ -207,10 +216,15 @@ void MainWindow::createPanels() {
     info_ = new InfoPanel(client_);
     control_ = new ControlPanel(client_);
     map_ = new MapPanel(client_);
+    map_->setSettings(&settings_);
+    map_->setStatistics(&statistics_);
     tracking_ = new TrackingPanel(client_);
     fieldLines_ = new FieldLinesPanel(client_);
     tracking_->hide();
     fieldLines_->hide();
+    mapController_ = new MapController(map_, info_, tracking_, fieldLines_, this);
+    mapController_->setSources({[this]() -> const GameState* { return hasGame_ ? state_.get() : nullptr; },
+                                [this] { return playerPosition_ == 0; }, &settings_});
     info_->resize(kInfoWidth, 400);
     control_->resize(kInfoWidth, kControlHeight);
     connect(control_, &ControlPanel::control, this, &MainWindow::controlUsed);
@@ -313,6 +327,8 @@ void MainWindow::dispatch(int command) {
         case Command::ShowMoves: showMoves(); break;
         case Command::Messages: openMessages(); break;
         case Command::Alliances: openAlliances(); break;
+        case Command::PrintMap: printMap(); break;
+        case Command::ChoosePrinter: choosePrinter(); break;
         default: notFinished(); break;
     }
 }
@@ -413,6 +429,7 @@ void MainWindow::controlUsed(int control) {
     if (busy_) return;
     if (control >= 111 && control <= 124) {
         settings_.typeOfGraphic = control - 110;
+        updateStatistics();
         dispatch(number(Command::RedrawMap));
         return;
     }
@@ -443,6 +460,27 @@ void MainWindow::requireCurrentRound(int command) {
         return;
     }
     dispatch(command);
+}
+
+void MainWindow::setPrinters(std::unique_ptr<mapview::PrinterSource> printers) { printers_ = std::move(printers); }
+
+mapview::PrinterSource& MainWindow::printers() {
+    if (!printers_) printers_ = mapview::makeSystemPrinters();
+    return *printers_;
+}
+
+void MainWindow::printMap() {
+    if (!hasGame_) return;
+    // The print has its own origin (1, 1) and zoom 2.0; the screen's stay as they are.
+    mapview::printIslandMap(presenter_, printers(), map_->renderer(), map_->model(), map_->drawOptions(), [this] {
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF speichern"), QStringLiteral("Inselkarte.pdf"),
+                                            QStringLiteral("PDF (*.pdf)"));
+    });
+}
+
+void MainWindow::choosePrinter() {
+    mapview::PrinterDialog dialog(printers(), this);
+    dialog.exec();
 }
 
 void MainWindow::setZoom(double factor) {
@@ -558,6 +596,7 @@ void MainWindow::refreshPanels() {
     if (!info_) return;
     statusValid_ = false;
     info_->fill(*state_, playerPosition_ == 0);
+    mapController_->listShowsAll();
     setTextIfChanged(info_->value(331), fromGame(latestZat_));
     refreshMoveState();
     setTextIfChanged(control_->zoomLabel(), zoomText(zoom_));
@@ -567,7 +606,20 @@ void MainWindow::refreshPanels() {
     control_->check(158)->setChecked(settings_.showNeuerZug != 0);
     map_->setMap(state_->mapWidth, state_->mapHeight, zoom_);
     if (moveEntry_) moveEntry_->setContext(entryContext());
+    // The map of the round is read once here; painting reads no file. The round's reading
+    // has reported every missing result file already.
+    if (hasGame_)
+        map_->setModel(mapview::buildMapModel(*state_, playerPosition_, DataFolder(gameDir_), 0, presenter_, &cache_,
+                                              /*resultsReported=*/true));
+    // The round's files may have changed (an evaluation, a transfer): the charts load anew.
+    statistics_.invalidate();
+    updateStatistics();
     refreshStatus();
+}
+
+void MainWindow::updateStatistics() {
+    if (!hasGame_ || settings_.typeOfGraphic < 3 || settings_.typeOfGraphic > 14) return;
+    statistics_.update({gameDir_, state_->round, playerPosition_}, presenter_);
 }
 
 void MainWindow::refreshMoveState() {
@@ -733,7 +785,11 @@ void MainWindow::openMoveEntry() {
     if (!hasGame_ || playerPosition_ == 0) return;
     if (!moveEntry_) {
         moveEntry_ = new moveentry::MoveEntryDialog(presenter_, this);
-        connect(moveEntry_, &moveentry::MoveEntryDialog::command, this, &MainWindow::dispatch);
+        connect(moveEntry_, &moveentry::MoveEntryDialog::command, this, [this](int command) {
+            // The map shows the new move from its own copy of the file: read it again first.
+            if (command == number(Command::RedrawMap)) map_->reloadNewMove(DataFolder(gameDir_));
+            dispatch(command);
+        });
     }
     moveEntry_->open(entryContext());
 }

@@ -18,11 +18,16 @@
 #include "exchange/settings.h"
 #include "exchange/transfers.h"
 #include "moveentry/move_entry_dialog.h"
+#include "mapview/statistics_values.h"
 #include "state/data_folder.h"
 #include "state/game_state.h"
 #include "state/result_reader.h"
 
 class QAction;
+
+namespace torvinel::mapview {
+class PrinterSource;
+}
 
 namespace torvinel::client {
 
@@ -31,6 +36,7 @@ class ControlPanel;
 class MapPanel;
 class TrackingPanel;
 class FieldLinesPanel;
+class MapController;
 
 // What the window is handed: where it lives, which server it talks to, which clock it reads.
 struct ShellSetup {
@@ -109,6 +115,7 @@ public:
     MapPanel* mapPanel() const { return map_; }
     TrackingPanel* trackingPanel() const { return tracking_; }
     FieldLinesPanel* fieldLinesPanel() const { return fieldLines_; }
+    MapController* mapController() const { return mapController_; }
     QAction* menuAction(int command) const;
     double zoom() const { return zoom_; }
 
@@ -135,6 +142,9 @@ public:
     bool changePlayer(int position);
     // The game "teilnehmen" was pressed for (Windows-1252), while 626 runs.
     void setSelectedGame(std::string game) { selectedGame_ = std::move(game); }
+    // The printers of 131 and 144 (tests hand in a fake); the machine's printers otherwise.
+    void setPrinters(std::unique_ptr<mapview::PrinterSource> printers);
+    mapview::PrinterSource& printers();
 
     // The move entry (111) while it exists, and the allies as the dialogs change them.
     moveentry::MoveEntryDialog* moveEntry() const { return moveEntry_; }
@@ -159,6 +169,8 @@ private:
     void nextRound();
     bool showRound(int round);
     void refreshPanels();
+    // Loads the charts of the chosen view kind 3-14 for the shown round, once per change.
+    void updateStatistics();
     void refreshMoveState();
     void setZoom(double factor);
     void requireCurrentRound(int command);
@@ -181,6 +193,8 @@ private:
     void copyMove();
     void fieldDoubleClicked(int column, int row);
     void checkBeforeSending();
+    void printMap();
+    void choosePrinter();
     // Runs a piece of server work on a thread of its own, with the wait cursor; boxes and
     // questions are shown on the window's thread, progress in the status line.
     void runTransfer(const std::function<void(const exchange::Exchange&, ProgressSink&)>& work);
@@ -201,6 +215,8 @@ private:
     AllyList readAllies_;  // those of the round last read, taken over when it is shown
     QPointer<moveentry::MoveEntryDialog> moveEntry_;
     ResultCache cache_;
+    // The charts of the view kinds 3-14, loaded when such a kind is chosen or the round changes.
+    mapview::StatisticsView statistics_;
     bool hasGame_ = false;
     std::string gameName_;
     std::filesystem::path gameDir_;
@@ -220,11 +236,14 @@ private:
     bool statusValid_ = false;
     long long statusMinute_ = 0;
 
+    std::unique_ptr<mapview::PrinterSource> printers_;
+
     InfoPanel* info_ = nullptr;
     ControlPanel* control_ = nullptr;
     MapPanel* map_ = nullptr;
     TrackingPanel* tracking_ = nullptr;
     FieldLinesPanel* fieldLines_ = nullptr;
+    MapController* mapController_ = nullptr;
     QWidget* client_ = nullptr;
 };
 

@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,6 +16,9 @@
 #include <cmath>
 
 #include "client/game_text.h"
+#include "exchange/settings.h"
+#include "mapview/statistics.h"
+#include "mapview/map_export.h"
 #include "client/shell.h"
 #include "state/game_state.h"
 
@@ -100,7 +105,7 @@ void InfoPanel::fill(const GameState& state, bool gameMasterView) {
     // List items show their text as typed: QListWidget never reads rich text.
     messages_->clear();
     const MessageList& list = own.messages;
-    for (int i = 1; i <= std::min(list.count, kMaxMessages); ++i) messages_->addItem(fromGame(list.entries[i].view()));
+    for (std::string_view text : mapview::ownMessages(list)) messages_->addItem(fromGame(text));
     for (int i = 0; i < 100; ++i) messages_->addItem(QStringLiteral(" "));
 }
 
@@ -196,6 +201,8 @@ MapPanel::MapPanel(QWidget* parent) : QAbstractScrollArea(parent) {
     verticalScrollBar()->setSingleStep(1);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    // The field under the mouse is shown while no button is held.
+    viewport()->setMouseTracking(true);
 }
 
 void MapPanel::setMap(int width, int height, double zoom) {
@@ -233,10 +240,85 @@ void MapPanel::updateScrollBars() {
     verticalScrollBar()->setPageStep(std::max(1, visibleRows));
 }
 
-void MapPanel::paintEvent(QPaintEvent*) {
-    // The drawing of the island plugs in here; until then the panel shows its background.
+void MapPanel::setModel(std::shared_ptr<mapview::MapModel> model) {
+    model_ = std::move(model);
+    // Another round: the field under the mouse is news again.
+    hovered_.reset();
+    dragStart_.reset();
+    viewport()->update();
+}
+
+void MapPanel::reloadNewMove(const DataFolder& folder) {
+    if (!model_) return;
+    mapview::reloadNewMove(*model_, folder);
+    viewport()->update();
+}
+
+mapview::DrawOptions MapPanel::drawOptions() const {
+    mapview::DrawOptions options = settings_ ? mapview::drawOptionsFor(*settings_, zoom_) : mapview::DrawOptions{};
+    options.scaleX = options.scaleY = static_cast<float>(zoom_);
+    options.viewColumn = viewColumn();
+    options.viewRow = viewRow();
+    return options;
+}
+
+mapview::MapGeometry MapPanel::geometry() const { return drawOptions().geometry(*model_); }
+
+std::optional<FieldXY> MapPanel::fieldAt(QPoint pixel) const {
+    if (!model_) return std::nullopt;
+    return geometry().fieldAt(pixel.x(), pixel.y());
+}
+
+void MapPanel::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pixel = event->position().toPoint();
+    if (const std::optional<FieldXY> field = fieldAt(pixel); field && field != hovered_) {
+        hovered_ = field;
+        emit fieldHovered(field->x, field->y);
+    }
+    emit mouseMoved(pixel);
+}
+
+void MapPanel::mousePressEvent(QMouseEvent* event) {
+    const QPoint pixel = event->position().toPoint();
+    const std::optional<FieldXY> field = fieldAt(pixel);
+    if (event->button() == Qt::LeftButton) {
+        // The drag starts anywhere in the panel, on the map or off it.
+        if (model_) dragStart_ = mapview::dragStart(geometry(), pixel);
+        if (field) emit fieldPressed(field->x, field->y);
+    } else if (event->button() == Qt::RightButton) {
+        if (field) emit fieldRightPressed(field->x, field->y);
+    }
+}
+
+void MapPanel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !dragStart_) return;
+    const mapview::DragStart start = *dragStart_;
+    dragStart_.reset();
+    if (!model_) return;
+    const mapview::MapGeometry atRelease = geometry();
+    const mapview::Origin origin = mapview::draggedOrigin(atRelease, start, event->position().toPoint());
+    if (origin.column != atRelease.viewColumn() || origin.row != atRelease.viewRow())
+        setViewOrigin(origin.column, origin.row);
+}
+
+void MapPanel::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Not QWidget's default, which would take the double click for a second press: the first
+    // press of the pair has been sent already.
+    if (event->button() != Qt::LeftButton) return;
+    if (const std::optional<FieldXY> field = fieldAt(event->position().toPoint()))
+        emit fieldDoubleClicked(field->x, field->y);
+}
+
+void MapPanel::paintEvent(QPaintEvent* event) {
+    // The white background is the viewport's own; paint draws from the loaded model only.
     QPainter painter(viewport());
-    Q_UNUSED(painter);
+    const int kind = settings_ ? settings_->typeOfGraphic : 1;
+    if ((kind == 1 || kind == 2) && model_) {
+        renderer_.drawMap(painter, *model_, drawOptions(), event->rect());
+    } else if (kind >= 3 && kind <= 14 && statistics_ && statistics_->loaded()) {
+        // The charts fill the visible area whatever the scroll position.
+        mapview::drawStatistics(painter, statistics_->model(), kind - 2, viewport()->size(), settings_->gridColor);
+    }
 }
 
 void MapPanel::resizeEvent(QResizeEvent* event) {
@@ -253,11 +335,24 @@ TrackingPanel::TrackingPanel(QWidget* parent) : QWidget(parent) {
 FieldLinesPanel::FieldLinesPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FieldLinesPanel"));
     setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(0);
-    for (int number = 301; number <= 310; ++number) layout->addWidget(valueLabel(number, this));
-    resize(300, 10 * 17 + 4);
+    for (int number = 301; number <= 310; ++number) valueLabel(number, this);
+    resize(300, mapview::fieldLinesHeight(mapview::kFieldLinesShown));
+}
+
+void FieldLinesPanel::setLines(const QStringList& lines) {
+    for (int i = 0; i < mapview::kFieldLinesShown; ++i)
+        if (QLabel* label = findChild<QLabel*>(name(301 + i), Qt::FindDirectChildrenOnly))
+            setTextIfChanged(label, i < lines.size() ? lines[i] : QString());
+    resize(width(), mapview::fieldLinesHeight(static_cast<int>(lines.size())));
+}
+
+void FieldLinesPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Fixed rows: a panel of n rows shows exactly the first n labels.
+    for (int i = 0; i < mapview::kFieldLinesShown; ++i)
+        if (QLabel* label = findChild<QLabel*>(name(301 + i), Qt::FindDirectChildrenOnly))
+            label->setGeometry(2, 2 + i * mapview::kFieldLineHeight, std::max(0, width() - 4), mapview::kFieldLineHeight);
+    update();
 }
 
 }  // namespace torvinel::client

@@ -5,6 +5,12 @@
 #include <QAbstractScrollArea>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <optional>
+
+#include "mapview/map_interaction.h"
+#include "mapview/map_renderer.h"
+#include "mapview/statistics_values.h"
 
 class QLabel;
 class QListWidget;
@@ -14,6 +20,9 @@ class QRadioButton;
 
 namespace torvinel {
 struct GameState;
+}
+namespace torvinel::exchange {
+struct Settings;
 }
 
 namespace torvinel::client {
@@ -78,20 +87,52 @@ public:
     int viewRow() const;
     void setViewOrigin(int column, int row);
 
+    // What the panel draws: the loaded round's map, and the display settings it reads at
+    // every paint (view kind, overlays, grid colour).
+    void setModel(std::shared_ptr<mapview::MapModel> model);
+    const mapview::MapModel* model() const { return model_.get(); }
+    // Reads the new move again after the move file of the shown round changed, and repaints.
+    void reloadNewMove(const DataFolder& folder);
+    void setSettings(const exchange::Settings* settings) { settings_ = settings; }
+    // The statistic charts drawn for the view kinds 3-14 (null: none yet).
+    void setStatistics(const mapview::StatisticsView* statistics) { statistics_ = statistics; }
+    // The drawing options of the screen at the current origin and zoom.
+    mapview::DrawOptions drawOptions() const;
+    // The field under a point of the viewport, none off the map.
+    std::optional<FieldXY> fieldAt(QPoint pixel) const;
+    mapview::MapRenderer& renderer() { return renderer_; }
+
 signals:
-    // Mouse presses on a field of the map (column and row from 1), for the move entry.
+    // The mouse over a field of the map, 1-based column and row; never for a point off it.
+    // A double click is a press, a release and a double click: the press is sent once.
     void fieldPressed(int column, int row);
     void fieldDoubleClicked(int column, int row);
     void fieldRightPressed(int column, int row);
+    // The mouse came to another field of the map (once per change of field; points off the
+    // map leave the last field as it was).
+    void fieldHovered(int column, int row);
+    // The mouse moved over the viewport, on the map or off it, after fieldHovered.
+    void mouseMoved(QPoint pixel);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void updateScrollBars();
+    mapview::MapGeometry geometry() const;
     int width_ = 0, height_ = 0;
     double zoom_ = 1.0;
+    std::optional<FieldXY> hovered_;
+    std::optional<mapview::DragStart> dragStart_;
+    std::shared_ptr<mapview::MapModel> model_;
+    const exchange::Settings* settings_ = nullptr;
+    const mapview::StatisticsView* statistics_ = nullptr;
+    mapview::MapRenderer renderer_;
 };
 
 // Template 4: the auxiliary panel of the map interaction, shown and hidden with F4.
@@ -101,11 +142,16 @@ public:
     explicit TrackingPanel(QWidget* parent = nullptr);
 };
 
-// Template 5: the pop-up of a field's lines (controls 301-310).
+// Template 5: the pop-up of a field's lines (controls 301-310), one line of 17 pixels each.
 class FieldLinesPanel : public QWidget {
     Q_OBJECT
 public:
     explicit FieldLinesPanel(QWidget* parent = nullptr);
+    // Shows the first ten texts and takes the height of the lines it shows.
+    void setLines(const QStringList& lines);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 }  // namespace torvinel::client

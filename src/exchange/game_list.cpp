@@ -1,7 +1,10 @@
 #include "exchange/game_list.h"
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
+#include "exchange/server_lock.h"
 #include "state/data_folder.h"
 #include "state/text.h"
 
@@ -182,6 +185,28 @@ bool lineOffersJoin(std::string_view line) {
 }
 bool lineOffersLoad(std::string_view line) { return line.find('*') != std::string_view::npos; }
 std::string lineGameName(std::string_view line) { return std::string(line.substr(0, line.find('\t'))); }
+
+bool withGameListLock(const Exchange& ex, const std::function<bool()>& change) {
+    Connection c(ex, std::string(kGamesDir), "Game Directory nicht vorhanden !");
+    if (!c.ok()) return false;
+    // A change takes a second; a lock a minute old is left over from a client that died.
+    constexpr long long kStaleSeconds = 60;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        long long now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+        ServerLock lock(ex.server, c.session(), std::string(kGamesDir), std::string(kGameListLock), now,
+                        kStaleSeconds);
+        switch (lock.take()) {
+            case ServerLock::Outcome::Taken: return change();
+            case ServerLock::Outcome::Busy: std::this_thread::sleep_for(std::chrono::milliseconds(250)); break;
+            case ServerLock::Outcome::Refused:
+                ex.warn("Die Spieleliste kann nicht gesperrt werden !");
+                return false;
+        }
+    }
+    ex.warn("Die Spieleliste ist gesperrt, bitte versuche es später noch einmal !"_cp);
+    return false;
+}
 
 bool gameNameExists(const Exchange& ex, std::string_view name) {
     fetchGameList(ex);

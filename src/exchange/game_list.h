@@ -4,6 +4,7 @@
 // copies are downloaded just before use and deleted right after.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,12 @@ std::string intervalText(int minutes);
 bool lineOffersJoin(std::string_view line);
 bool lineOffersLoad(std::string_view line);
 std::string lineGameName(std::string_view line);
+
+// Runs change (which fetches, changes and puts the list) while this client holds the
+// list's lock on the server, so that two changes at once never lose one. Waits a few
+// seconds for another client's change; false when the lock or change failed.
+bool withGameListLock(const Exchange& ex, const std::function<bool()>& change);
+inline constexpr std::string_view kGameListLock = "ListOfGames.lock";
 
 // True when the server's list holds an entry of exactly this name (the local copy is
 // deleted afterwards).

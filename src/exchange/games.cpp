@@ -44,28 +44,31 @@ bool publishRoundZero(const Exchange& ex, const DataFolder& folder, const NewGam
     }
     std::error_code ec;
     fs::create_directories(ex.gamesRoot(), ec);
-    if (!fetchGameList(ex)) {
-        // Only a server without any list gets a new one; a list that exists but did not
-        // come is never replaced by one holding this game alone.
-        Connection c(ex, std::string(kGamesDir), "Game Directory nicht vorhanden !");
-        long long size = 0;
-        if (!c.ok() || c.lookup("ListOfGames.txt", size) != ServerStatus::NotFound) return false;
-    }
-    std::string content;
-    if (std::FILE* f = std::fopen(ex.localGameList().c_str(), "rb")) {
-        char buffer[1 << 14];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) content.append(buffer, n);
-        std::fclose(f);
-    }
-    if (!content.empty() && !content.ends_with('\n')) content += "\r\n";
-    content += gameListEntryText(game, request.startDate.substr(0, 10), request.startTime.substr(0, 5),
-                                 request.zatMinutes, request.width, request.height, request.players);
-    bool ok = DataFolder(ex.gamesRoot()).writeFile("ListOfGames.txt", content);
-    if (!ok) {
-        ex.inform("Spieleliste kann nicht geoeffnet werden !");
-    } else {
-        ok = putGameList(ex);
-    }
+    // Under the list's lock: an entry appended at the same time by another client is kept.
+    bool ok = withGameListLock(ex, [&] {
+        if (!fetchGameList(ex)) {
+            // Only a server without any list gets a new one; a list that exists but did not
+            // come is never replaced by one holding this game alone.
+            Connection c(ex, std::string(kGamesDir), "Game Directory nicht vorhanden !");
+            long long size = 0;
+            if (!c.ok() || c.lookup("ListOfGames.txt", size) != ServerStatus::NotFound) return false;
+            removeLocal(ex.localGameList());
+        }
+        std::string content;
+        if (std::FILE* f = std::fopen(ex.localGameList().c_str(), "rb")) {
+            char buffer[1 << 14];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) content.append(buffer, n);
+            std::fclose(f);
+        }
+        if (!content.empty() && !content.ends_with('\n')) content += "\r\n";
+        content += gameListEntryText(game, request.startDate.substr(0, 10), request.startTime.substr(0, 5),
+                                     request.zatMinutes, request.width, request.height, request.players);
+        if (!DataFolder(ex.gamesRoot()).writeFile("ListOfGames.txt", content)) {
+            ex.inform("Spieleliste kann nicht geoeffnet werden !");
+            return false;
+        }
+        return putGameList(ex);
+    });
     removeLocal(ex.localGameList());
     return ok;
 }
@@ -190,7 +193,9 @@ DialogOutcome joinGame(const Exchange& ex, std::string_view game, std::string_vi
     bool ok = putGameFile(ex, game, resultFileName(0, free)) && putGameFile(ex, game, roundFileName(0));
     removeLocal(folder.resolve(roundFileName(0)));
     if (ok) {
-        if (fetchGameList(ex) && lowerFreePositions(ex.localGameList(), game, ex.notices)) putGameList(ex);
+        withGameListLock(ex, [&] {
+            return fetchGameList(ex) && lowerFreePositions(ex.localGameList(), game, ex.notices) && putGameList(ex);
+        });
         removeLocal(ex.localGameList());
     }
     if (position) *position = free;

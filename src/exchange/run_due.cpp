@@ -10,22 +10,29 @@
 namespace torvinel::exchange {
 namespace fs = std::filesystem;
 
-std::optional<int> highestRemoteRound(const Exchange& ex, std::string_view game, int from) {
+std::optional<int> highestRemoteRound(const Exchange& ex, std::string_view game) {
     Connection c(ex, gameServerDir(game), "Game Directory nicht vorhanden !");
     if (!c.ok()) return std::nullopt;
-    long long size = 0;
-    int round = std::max(from, 0);
-    // The list's round may lag behind (or run ahead of) the files: walk to the truth.
-    while (round > 0 && c.lookup(roundFileName(round), size) == ServerStatus::NotFound) --round;
-    ServerStatus s = c.lookup(roundFileName(round), size);
-    if (s != ServerStatus::Ok) return std::nullopt;
-    while (round < 999) {
-        s = c.lookup(roundFileName(round + 1), size);
-        if (s == ServerStatus::NotFound) break;
-        if (s != ServerStatus::Ok) return std::nullopt;
-        ++round;
+    // One listing, whatever the list claims: round files carry three digits, so nothing a
+    // game list or a stray file says can make this look further than round 999.
+    std::vector<std::string> names;
+    if (c.session().list(gameServerDir(game), names) != ServerStatus::Ok) return std::nullopt;
+    int highest = -1;
+    bool zero = false;
+    for (const auto& name : names) {
+        if (name.size() != 12 || !name.starts_with("runde") || !name.ends_with(".dat")) continue;
+        int round = 0;
+        bool digits = true;
+        for (char ch : name.substr(5, 3)) {
+            digits = digits && ch >= '0' && ch <= '9';
+            round = round * 10 + (ch - '0');
+        }
+        if (!digits || roundFileName(round) != name) continue;
+        zero = zero || round == 0;
+        highest = std::max(highest, round);
     }
-    return round;
+    if (!zero) return std::nullopt;
+    return highest;
 }
 
 DueReport runDue(const Exchange& ex, const EvaluationTools& tools, const std::tm& now) {
@@ -34,14 +41,22 @@ DueReport runDue(const Exchange& ex, const EvaluationTools& tools, const std::tm
     fs::create_directories(ex.gamesRoot(), ec);
     report.listFetched = fetchGameList(ex);
     auto entries = report.listFetched ? readGameList(ex.localGameList()) : std::nullopt;
+    const auto listSize = fs::file_size(ex.localGameList(), ec);
+    const bool listHasText = !ec && listSize > 0;
     fs::remove(ex.localGameList(), ec);
     if (!entries) {
         ++report.failures;
         return report;
     }
+    if (entries->empty() && listHasText) {
+        report.problem = "the server's game list holds no game entry it could read";
+        ++report.failures;
+        return report;
+    }
     const long long nowMinute = minuteOf(now);
     for (const auto& entry : *entries) {
-        const std::string shown = toUtf8(entry.name);
+        // A name from the server reaches a terminal or a log: control characters made visible.
+        const std::string shown = printableText(toUtf8(entry.name));
         auto say = [&](const std::string& what) { report.lines.push_back(shown + ": " + what); };
         if (!isSafeName(entry.name)) {
             say("skipped: the name cannot be a folder name");
@@ -51,11 +66,21 @@ DueReport runDue(const Exchange& ex, const EvaluationTools& tools, const std::tm
             say("finished");
             continue;
         }
-        auto round = highestRemoteRound(ex, entry.name, entry.actualRound.value_or(0));
+        auto round = highestRemoteRound(ex, entry.name);
         if (!round) {
             say("failed: the game's files are not on the server");
             ++report.failures;
             continue;
+        }
+        // A list that names another round than the server holds (a run that could not update
+        // it, or garbage) is set right.
+        if (entry.actualRound && *entry.actualRound != *round) {
+            if (setGameListRound(ex, entry.name, *round, false)) {
+                say(fmt::format("the game list's round set to {}, as on the server", *round));
+            } else {
+                say("the game list's round could not be set right");
+                ++report.failures;
+            }
         }
         // The ZAT of round R is the start plus R intervals; the round file has the last word.
         long long due = zatMinute(entry.startDate.value_or("") + " " + entry.startTime.value_or("")) +
@@ -69,12 +94,32 @@ DueReport runDue(const Exchange& ex, const EvaluationTools& tools, const std::tm
             ZatStatus zat = zatStatus(state.zatText.view(), now);
             return zat.reached && !zat.over && (!tools.due || tools.due(state));
         };
-        int participants = 0;
-        switch (fetchResult(ex, entry.name, *round, -1, gate, false, &participants)) {
-            case FetchOutcome::Evaluated: say(fmt::format("round {} evaluated; round {} published", *round, *round + 1)); break;
+        FetchDetails details;
+        const FetchOutcome outcome = fetchResult(ex, entry.name, *round, -1, gate, false, &details);
+        const std::string kept = toUtf8(ex.localGameDir(entry.name).string());
+        switch (outcome) {
+            case FetchOutcome::Evaluated:
+                say(details.finishedKept
+                        ? fmt::format("round {} published now from the files an earlier run kept", *round + 1)
+                        : fmt::format("round {} evaluated; round {} published", *round, *round + 1));
+                if (details.listNotUpdated) {
+                    report.lines.back() += "; the game list could not be updated";
+                    ++report.failures;
+                }
+                break;
             case FetchOutcome::Downloaded: say(fmt::format("round {} was already evaluated", *round)); break;
+            case FetchOutcome::Incomplete: {
+                std::string files;
+                for (const auto& f : details.notUploaded) files += (files.empty() ? "" : ", ") + f;
+                say(fmt::format("round {} {}; round {} NOT completely published, not uploaded: {}; the files "
+                                "stay in {} and the next run finishes the publish",
+                                *round, details.finishedKept ? "was evaluated earlier" : "evaluated", *round + 1,
+                                files, kept));
+                ++report.failures;
+                break;
+            }
             case FetchOutcome::TooFewPlayers:
-                say(fmt::format("round {}: too few participants ({}), left as it is", *round, participants));
+                say(fmt::format("round {}: too few participants ({}), left as it is", *round, details.participants));
                 break;
             case FetchOutcome::NotDue: say(fmt::format("round {}: not due yet", *round)); break;
             case FetchOutcome::Busy: say(fmt::format("round {}: another client is evaluating it", *round)); break;
@@ -82,8 +127,13 @@ DueReport runDue(const Exchange& ex, const EvaluationTools& tools, const std::tm
                 say(fmt::format("round {}: not evaluated, the server asks for a newer program", *round));
                 ++report.failures;
                 break;
+            case FetchOutcome::VersionMissing:
+                say(fmt::format("round {}: not evaluated, the server has no {}/Programversion.txt", *round, kRootDir));
+                ++report.failures;
+                break;
             default:
-                say(fmt::format("round {}: failed, nothing was published", *round));
+                say(fmt::format("round {}: failed, nothing was published{}", *round,
+                                details.reason.empty() ? "" : ": " + printableText(details.reason)));
                 ++report.failures;
                 break;
         }

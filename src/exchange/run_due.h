@@ -12,13 +12,14 @@
 
 namespace torvinel::exchange {
 
-// The highest round whose round file the server holds, looked for from round from on; none
-// when the game directory or round 0 is missing or the server fails.
-std::optional<int> highestRemoteRound(const Exchange& ex, std::string_view game, int from = 0);
+// The highest round (0 to 999) whose round file the server holds, from one listing of the
+// game's directory; none when the directory or round 0 is missing or the server fails.
+std::optional<int> highestRemoteRound(const Exchange& ex, std::string_view game);
 
 struct DueReport {
     std::vector<std::string> lines;  // one per game (UTF-8), saying what was done
     bool listFetched = false;
+    std::string problem;  // what was wrong with the list itself
     int failures = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvinel::exchange {
 
@@ -24,8 +25,14 @@ enum class ServerStatus {
     LoginRefused,  // the server refused the account
     NoDirectory,   // the directory is missing
     NotFound,      // the file is missing
-    Failed,        // the transfer itself failed (refused, cut, local file not writable)
+    Failed,        // the transfer itself failed (refused by the server, cut)
+    LocalWriteFailed,    // the download came but could not be written here (disk full, size limit)
+    CertificateRefused,  // the server's certificate is not trusted (or names another host)
+    NoTls,               // an ftps:// address, but the server offers no TLS
 };
+
+// What a status means, for messages ("the server's certificate was not accepted").
+std::string_view statusText(ServerStatus status);
 
 // Where the server is and how to log in. The passwords are never printed.
 struct ServerConfig {
@@ -59,6 +66,13 @@ public:
     // Uploads local. The server's file is replaced only by a complete upload.
     virtual ServerStatus put(std::string_view dir, std::string_view file, const std::filesystem::path& local) = 0;
     virtual ServerStatus remove(std::string_view dir, std::string_view file) = 0;
+    // Creates the one directory name in dir; Failed when it exists already (or the server
+    // refuses it): exactly one of several clients creating it at once gets Ok.
+    virtual ServerStatus createDir(std::string_view dir, std::string_view name) = 0;
+    // Removes the empty directory name in dir.
+    virtual ServerStatus removeDir(std::string_view dir, std::string_view name) = 0;
+    // The names in dir (files and directories), with one request.
+    virtual ServerStatus list(std::string_view dir, std::vector<std::string>& names) = 0;
 };
 
 class Server {

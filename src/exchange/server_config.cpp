@@ -20,6 +20,47 @@ std::string addressFromHost(const std::string& host) {
     return "ftp://" + host;
 }
 
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "%40" and the like, as an address writes characters of its user information.
+std::string percentDecoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// An ftp:// or ftps:// address may carry "user:password@" before the host: the account is
+// taken from it and the address keeps the host alone, so that no message ever shows the
+// password.
+void takeUserInfo(ServerConfig& config) {
+    std::size_t scheme = config.address.find("://");
+    if (scheme == std::string::npos) return;
+    std::size_t hostStart = scheme + 3;
+    std::size_t hostEnd = config.address.find('/', hostStart);
+    std::string_view authority = std::string_view(config.address).substr(hostStart, hostEnd == std::string::npos
+                                                                                         ? std::string::npos
+                                                                                         : hostEnd - hostStart);
+    std::size_t at = authority.rfind('@');
+    if (at == std::string_view::npos) return;
+    std::string_view info = authority.substr(0, at);
+    std::size_t colon = info.find(':');
+    config.user = percentDecoded(info.substr(0, colon));
+    if (colon != std::string_view::npos) config.password = percentDecoded(info.substr(colon + 1));
+    config.address.erase(hostStart, at + 1);
+}
+
 }  // namespace
 
 std::optional<ServerConfig> loadServerConfig(const std::filesystem::path& iniFile, const EnvLookup& env,
@@ -56,12 +97,15 @@ std::optional<ServerConfig> loadServerConfig(const std::filesystem::path& iniFil
     fromEnv("TORVINEL_SERVER_USER", config.user);
     fromEnv("TORVINEL_SERVER_PASSWORD", config.password);
     fromEnv("TORVINEL_MASTER_PASSWORD", config.masterPassword);
+    if (const char* passive = env("TORVINEL_SERVER_PASSIVE"); passive && *passive)
+        config.passive = leadingInt(passive) != 0;
     if (address && !address->empty()) config.address = *address;
     if (config.address.empty()) {
         error = "no server is named: set ServerHost in " + iniFile.string() +
                 ", the environment variable TORVINEL_SERVER, or --server";
         return std::nullopt;
     }
+    if (config.isFtp()) takeUserInfo(config);
     if (config.address.starts_with("ftp://") || config.address.starts_with("ftps://")) {
         if (config.address.find_first_not_of('/', config.address.find("://") + 3) == std::string::npos) {
             error = "the server address '" + config.address + "' names no host";

@@ -1,8 +1,10 @@
 // The server as a plain folder: the same directory layout as on the FTP server, for play on
 // one machine or a shared drive and for tests that need no network.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <random>
 
 #include "exchange/server.h"
@@ -12,25 +14,29 @@ namespace torvinel::exchange {
 namespace fs = std::filesystem;
 namespace {
 
+enum class Copy { Ok, ReadFailed, WriteFailed };
+
 // Copies from into to through a temporary file beside it that is renamed into place, so
 // that to is either the old file or the complete new one.
-bool copyReplacing(const fs::path& from, const fs::path& to) {
+Copy copyReplacing(const fs::path& from, const fs::path& to) {
     std::random_device rd;
     fs::path temp = to.parent_path() / (".part-" + std::to_string(rd()) + "-" + to.filename().string());
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
+    if (in < 0) return Copy::ReadFailed;
     int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (out < 0) {
         ::close(in);
-        return false;
+        return Copy::WriteFailed;
     }
     bool ok = true;
+    Copy failure = Copy::WriteFailed;
     char buffer[1 << 16];
     for (;;) {
         ssize_t n = ::read(in, buffer, sizeof buffer);
         if (n == 0) break;
         if (n < 0) {
             ok = false;
+            failure = Copy::ReadFailed;
             break;
         }
         for (ssize_t done = 0; done < n;) {
@@ -51,7 +57,7 @@ bool copyReplacing(const fs::path& from, const fs::path& to) {
         ok = !ec;
     }
     if (!ok) fs::remove(temp, ec);
-    return ok;
+    return ok ? Copy::Ok : failure;
 }
 
 class FolderSession : public ServerSession {
@@ -83,15 +89,36 @@ public:
         long long size = 0;
         ServerStatus found = lookup(dir, file, size);
         if (found != ServerStatus::Ok) return found;
-        return copyReplacing(path(dir) / std::string(file), local) ? ServerStatus::Ok : ServerStatus::Failed;
+        switch (copyReplacing(path(dir) / std::string(file), local)) {
+            case Copy::Ok: return ServerStatus::Ok;
+            case Copy::WriteFailed: return ServerStatus::LocalWriteFailed;
+            default: return ServerStatus::Failed;
+        }
     }
     ServerStatus put(std::string_view dir, std::string_view file, const fs::path& local) override {
         if (checkDir(dir) != ServerStatus::Ok) return ServerStatus::NoDirectory;
-        return copyReplacing(local, path(dir) / std::string(file)) ? ServerStatus::Ok : ServerStatus::Failed;
+        return copyReplacing(local, path(dir) / std::string(file)) == Copy::Ok ? ServerStatus::Ok : ServerStatus::Failed;
     }
     ServerStatus remove(std::string_view dir, std::string_view file) override {
         std::error_code ec;
         return fs::remove(path(dir) / std::string(file), ec) ? ServerStatus::Ok : ServerStatus::NotFound;
+    }
+    ServerStatus createDir(std::string_view dir, std::string_view name) override {
+        if (checkDir(dir) != ServerStatus::Ok) return ServerStatus::NoDirectory;
+        // mkdir fails when the name exists: the one atomic test-and-set a shared folder offers.
+        return ::mkdir((path(dir) / std::string(name)).c_str(), 0755) == 0 ? ServerStatus::Ok : ServerStatus::Failed;
+    }
+    ServerStatus removeDir(std::string_view dir, std::string_view name) override {
+        if (::rmdir((path(dir) / std::string(name)).c_str()) == 0) return ServerStatus::Ok;
+        return errno == ENOENT ? ServerStatus::NotFound : ServerStatus::Failed;
+    }
+    ServerStatus list(std::string_view dir, std::vector<std::string>& names) override {
+        names.clear();
+        std::error_code ec;
+        if (!fs::is_directory(path(dir), ec)) return ServerStatus::NoDirectory;
+        for (fs::directory_iterator it(path(dir), ec), end; !ec && it != end; it.increment(ec))
+            names.push_back(it->path().filename().string());
+        return ec ? ServerStatus::Failed : ServerStatus::Ok;
     }
 
 private:
@@ -113,6 +140,21 @@ private:
 std::unique_ptr<Server> makeFolderServer(const fs::path& root) { return std::make_unique<FolderServer>(root); }
 
 std::string gameServerDir(std::string_view game) { return std::string(kGamesDir) + "/" + toUtf8(game); }
+
+std::string_view statusText(ServerStatus status) {
+    switch (status) {
+        case ServerStatus::Ok: return "done";
+        case ServerStatus::NoConnection: return "the server cannot be reached";
+        case ServerStatus::LoginRefused: return "the server refused the login";
+        case ServerStatus::NoDirectory: return "the directory is missing on the server";
+        case ServerStatus::NotFound: return "the server does not have the file";
+        case ServerStatus::Failed: return "the server refused the transfer or it broke off";
+        case ServerStatus::LocalWriteFailed: return "the file could not be written here (disk full or file size limit?)";
+        case ServerStatus::CertificateRefused: return "the server's certificate was not accepted (see CaFile)";
+        case ServerStatus::NoTls: return "the server offers no TLS, which an ftps:// address asks for";
+    }
+    return "";
+}
 
 bool ServerConfig::isFtp() const { return address.starts_with("ftp://") || address.starts_with("ftps://"); }
 

@@ -32,14 +32,14 @@ ServerStatus connectionStatus(CURLcode code) {
     switch (code) {
         case CURLE_OK: return ServerStatus::Ok;
         case CURLE_LOGIN_DENIED: return ServerStatus::LoginRefused;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE: return ServerStatus::CertificateRefused;
+        case CURLE_USE_SSL_FAILED: return ServerStatus::NoTls;
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_RESOLVE_PROXY:
         case CURLE_COULDNT_CONNECT:
         case CURLE_OPERATION_TIMEDOUT:
         case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_PEER_FAILED_VERIFICATION:
-        case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_USE_SSL_FAILED:
         case CURLE_WEIRD_SERVER_REPLY:
         case CURLE_GOT_NOTHING:
         case CURLE_RECV_ERROR:
@@ -110,7 +110,7 @@ public:
         std::random_device rd;
         fs::path temp = local.parent_path() / (".part-" + std::to_string(rd()) + "-" + local.filename().string());
         std::FILE* out = std::fopen(temp.c_str(), "wbx");
-        if (!out) return ServerStatus::Failed;
+        if (!out) return ServerStatus::LocalWriteFailed;
         prepare(fileUrl(dir, file));
         curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &writeToFile);
         curl_easy_setopt(curl_, CURLOPT_WRITEDATA, out);
@@ -122,7 +122,7 @@ public:
             if (!ec) return ServerStatus::Ok;
         }
         fs::remove(temp, ec);
-        if (code == CURLE_OK || code == CURLE_WRITE_ERROR) return ServerStatus::Failed;
+        if (code == CURLE_OK || code == CURLE_WRITE_ERROR) return ServerStatus::LocalWriteFailed;
         // A directory that is missing and a file that is missing answer alike; ask which.
         ServerStatus s = fileStatus(code);
         if (s == ServerStatus::NotFound && checkDir(dir) == ServerStatus::NoDirectory) return ServerStatus::NoDirectory;
@@ -135,7 +135,10 @@ public:
         std::error_code ec;
         auto size = fs::file_size(local, ec);
         // Written under a temporary name and renamed: a cut upload leaves the old file whole.
-        std::string temp = ".part-" + std::string(file);
+        // The name is this upload's own, so that two clients uploading the same file at
+        // once never write into one temporary file.
+        std::random_device rd;
+        std::string temp = ".part-" + std::to_string(rd()) + std::to_string(rd()) + "-" + std::string(file);
         prepare(fileUrl(dir, temp));
         curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &readFromFile);
@@ -159,18 +162,65 @@ public:
     }
 
     ServerStatus remove(std::string_view dir, std::string_view file) override {
+        ServerStatus s = dirCommand(dir, "DELE " + std::string(file));
+        return s == ServerStatus::Failed ? ServerStatus::NotFound : s;
+    }
+
+    ServerStatus createDir(std::string_view dir, std::string_view name) override {
+        return dirCommand(dir, "MKD " + std::string(name));
+    }
+    ServerStatus removeDir(std::string_view dir, std::string_view name) override {
+        return dirCommand(dir, "RMD " + std::string(name));
+    }
+
+    ServerStatus list(std::string_view dir, std::vector<std::string>& names) override {
+        names.clear();
+        std::string text;
         prepare(dirUrl(dir));
-        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-        curl_slist* commands = curl_slist_append(nullptr, ("DELE " + std::string(file)).c_str());
-        curl_easy_setopt(curl_, CURLOPT_QUOTE, commands);
+        curl_easy_setopt(curl_, CURLOPT_DIRLISTONLY, 1L);
+        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &appendToString);
+        curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &text);
         CURLcode code = perform();
-        curl_easy_setopt(curl_, CURLOPT_QUOTE, nullptr);
-        curl_slist_free_all(commands);
-        if (code == CURLE_QUOTE_ERROR) return ServerStatus::NotFound;
-        return dirStatus(code);
+        // Some servers answer the listing of an empty directory with "no files".
+        if (code != CURLE_OK && code != CURLE_REMOTE_FILE_NOT_FOUND && code != CURLE_FTP_COULDNT_RETR_FILE)
+            return dirStatus(code);
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::string name = text.substr(start, end - start);
+            if (!name.empty() && name.back() == '\r') name.pop_back();
+            // Some servers list "dir/name".
+            if (auto slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
+            if (!name.empty() && name != "." && name != "..") names.push_back(name);
+            start = end + 1;
+        }
+        return ServerStatus::Ok;
     }
 
 private:
+    // One command in dir, without a transfer; Failed when the server refuses the command.
+    // Sent after the request's change into dir (a "QUOTE" command would run before it, in
+    // whatever directory the reused connection is in).
+    ServerStatus dirCommand(std::string_view dir, const std::string& command) {
+        prepare(dirUrl(dir));
+        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        curl_slist* commands = curl_slist_append(nullptr, command.c_str());
+        curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, commands);
+        CURLcode code = perform();
+        curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, nullptr);
+        curl_slist_free_all(commands);
+        if (code == CURLE_QUOTE_ERROR) return ServerStatus::Failed;
+        return dirStatus(code);
+    }
+
+    static size_t appendToString(char* data, size_t size, size_t n, void* text) {
+        // A listing longer than any game directory holds is not read to its end.
+        auto* out = static_cast<std::string*>(text);
+        if (out->size() > (1u << 20)) return 0;
+        out->append(data, size * n);
+        return size * n;
+    }
     static size_t discard(char*, size_t size, size_t n, void*) { return size * n; }
     static size_t writeToFile(char* data, size_t size, size_t n, void* file) {
         return std::fwrite(data, size, n, static_cast<std::FILE*>(file));

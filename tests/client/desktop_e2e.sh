@@ -2,10 +2,10 @@
 # End to end under a virtual X display: the real torvinel opens a game played for a few
 # rounds, a person's clicks step a round back and forth, and screenshots are kept.
 #   desktop_e2e.sh TORVINEL TORVINEL_GM OUTPUT_DIR
-# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick's import is missing.
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick's import or convert is missing.
 set -euo pipefail
 torvinel=$1 gm=$2 out=$3
-for tool in Xvfb xdotool import; do
+for tool in Xvfb xdotool import convert; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed"
     exit 77
@@ -88,4 +88,35 @@ for _ in $(seq 1 25); do
 done
 [[ -n $changed ]] || { echo "'<<' changed nothing on the screen"; exit 1; }
 kill -0 "$app_pid" || { echo "the program ended"; exit 1; }
-echo "screenshots: $out/desktop_e2e_round1.png $out/desktop_e2e_round3.png $out/desktop_e2e_round2.png"
+
+# Hovering over a field that a message of round 2 names shows the pop-up of its lines beside
+# the cursor: the first such field in the upper part of the map, so that the pop-up opens
+# below the cursor (zoom 1, origin aa001), right of it or, near the right edge, left of it.
+field=$(awk '/^----Mitteilungen/ {on = 1; next} /^----/ {on = 0} on' "$game/res02_04.dat" |
+  grep -o '\<[a-e][a-z][0-9][0-9][0-9]\>' |
+  awk '{c = (index("abcdefghijklmnopqrstuvwxyz", substr($0, 1, 1)) - 1) * 26 + index("abcdefghijklmnopqrstuvwxyz", substr($0, 2, 1)); r = substr($0, 3) + 0; if (r <= 16) {print c, r; exit}}')
+if [[ -n $field ]]; then
+  read -r column row <<<"$field"
+  # The middle of the field as drawn (margins 0.1 and 0.2 fields); the map panel lies right of
+  # the 300 pixels of the info panel, below the menu bar (about 28 pixels; half a field more
+  # or less still hits the field).
+  mx=$((300 + (column * 240 + 24) / 10 + 12))
+  my=$((28 + (row * 240 + 48) / 10 + 12))
+  xdotool mousemove --window "$window" "$mx" "$my"
+  # The pop-up's top right margin (300 pixels wide) is the panel's grey where the map was.
+  py=$((Y + my + 71))
+  shown= colours=
+  for _ in $(seq 1 25); do
+    shot desktop_e2e_hover.png
+    colours=
+    for px in $((X + mx + 70 + 290)) $((X + mx - 325 + 290)); do
+      colours+=" $(convert "$out/desktop_e2e_hover.png" -crop "1x1+$px+$py" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1)"
+    done
+    [[ $colours == *"#D4D0C8"* ]] && { shown=1; break; }
+    sleep 0.2
+  done
+  [[ -n $shown ]] || { echo "no pop-up beside the cursor at field $column,$row (colours$colours)"; exit 1; }
+else
+  echo "no message of round 2 names a field in the upper part of the map: hover not tried"
+fi
+echo "screenshots: $out/desktop_e2e_round1.png $out/desktop_e2e_round3.png $out/desktop_e2e_round2.png $out/desktop_e2e_hover.png"

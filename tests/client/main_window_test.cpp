@@ -16,6 +16,7 @@
 
 #include "client/command.h"
 #include "client/evaluation_dialog.h"
+#include "client/game_text.h"
 #include "client/info_dialog.h"
 #include "client/panels.h"
 #include "desktop_support.h"
@@ -131,8 +132,11 @@ TEST_F(GameWindowTest, MenuHasEveryItemWithItsNumberAndSeparators) {
 
 TEST_F(GameWindowTest, UnknownAndUnfinishedCommandsSayTheyAreNotFinished) {
     MainWindow w(presenter_, setup());
-    for (int command : {116, 9999, 131, 144}) w.dispatch(command);
-    ASSERT_EQ(presenter_.boxes.size(), 4u);
+    // The move entry's commands are finished; without a game they do nothing.
+    for (int command : {111, 158, 624, 625}) w.dispatch(command);
+    EXPECT_TRUE(presenter_.boxes.empty());
+    for (int command : {116, 9999}) w.dispatch(command);
+    ASSERT_EQ(presenter_.boxes.size(), 2u);
     for (const auto& box : presenter_.boxes) {
         EXPECT_EQ(box.kind, BoxKind::Information);
         EXPECT_TRUE(box.title.isEmpty());
@@ -301,13 +305,18 @@ TEST_F(GameWindowTest, InfoPanelShowsTheOwnRealm) {
     // Offline: the move file's name stands for its state.
     EXPECT_EQ(label(w, 333), QStringLiteral("zug02_02.txt"));
     EXPECT_EQ(w.infoPanel()->messages()->count(), own.messages.count + 100);
+    // The result file's messages from its first line on.
+    ASSERT_GT(own.messages.count, 0);
+    EXPECT_EQ(w.infoPanel()->messages()->item(0)->text(), fromGame(own.messages.entries[0].view()));
 
     // Numbers as the panel writes them; text from a file is never read as markup.
     auto state = torvinel::test::makeState();
     state->player(0).food = 1200;
     state->player(0).foodGain = 300;
     state->player(0).foodUse = 250;
-    state->player(0).messages.append("<b>fett</b> <a href=x>y</a>");
+    // Filled as the result file's reader fills it: from entry 0.
+    state->player(0).messages.entries[0] = "<b>fett</b> <a href=x>y</a>";
+    state->player(0).messages.count = 1;
     InfoPanel panel;
     panel.fill(*state, false);
     EXPECT_EQ(panel.value(323)->text(), QStringLiteral("1200  (+300 / -250)"));

@@ -24,6 +24,8 @@ FtpServerProcess::FtpServerProcess(const fs::path& root, const fs::path& scratch
     }
     if (options.readOnly) args.push_back("--read-only");
     if (options.cutAfter > 0) args.insert(args.end(), {"--cut-after", std::to_string(options.cutAfter)});
+    if (options.dieAfterStores >= 0)
+        args.insert(args.end(), {"--die-after-stores", std::to_string(options.dieAfterStores)});
     int out[2];
     if (::pipe(out) != 0) throw std::runtime_error("pipe");
     std::string log = (scratch / "ftp-server.log").string();

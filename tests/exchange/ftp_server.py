@@ -3,7 +3,9 @@
 Serves ROOT to one account on a free loopback port, prints the port on its first line of
 output and runs until it is killed. With --tls it speaks explicit TLS with a fresh
 self-signed certificate (written to CERT, so that the client can trust exactly it).
---read-only refuses every upload; --cut-after N cuts every download after N bytes.
+--read-only refuses every upload; --cut-after N cuts every download after N bytes;
+--die-after-stores N lets N uploads arrive and dies, as when killed, at the next upload or
+directory creation.
 """
 import argparse
 import sys
@@ -68,6 +70,7 @@ def main():
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     parser.add_argument("--read-only", action="store_true")
     parser.add_argument("--cut-after", type=int, default=0)
+    parser.add_argument("--die-after-stores", type=int, default=-1)
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -106,6 +109,26 @@ def main():
                 self.cmd_channel.close_when_done()
 
         Handler.dtp_handler = CutDTP
+
+    if args.die_after_stores >= 0:
+        import os
+        stores = [0]
+        base_stor = Handler.ftp_STOR
+        base_mkd = Handler.ftp_MKD
+
+        def ftp_STOR(self, file, mode="w"):
+            if stores[0] >= args.die_after_stores:
+                os._exit(0)
+            stores[0] += 1
+            return base_stor(self, file, mode)
+
+        def ftp_MKD(self, path):
+            if stores[0] >= args.die_after_stores > 0:
+                os._exit(0)
+            return base_mkd(self, path)
+
+        Handler.ftp_STOR = ftp_STOR
+        Handler.ftp_MKD = ftp_MKD
 
     Handler.authorizer = authorizer
     # A refused login answers at once instead of after pyftpdlib's three seconds.

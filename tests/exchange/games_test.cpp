@@ -72,22 +72,40 @@ TEST_F(CommandTest, SendingWithoutAMoveStillShowsItsState) {
     EXPECT_EQ(checkRemoteFile(ex, "Nebelsee", "zug03_02.txt"), kRemoteFileEmpty);
 }
 
-TEST_F(CommandTest, AFailedUploadOfAnEvaluationKeepsTheLocalFiles) {
+TEST_F(CommandTest, AFailedPublishKeepsEveryFileAndTheNextOneFinishesIt) {
     EXPECT_FALSE(publishEvaluation(ex, "Nebelsee", 4, 2));
     EXPECT_EQ(notices.entries.back().text, "Für diese Runde wurde noch keine Auswertung erstellt !"_cp);
     const std::string big(4000, 'x');
-    for (const char* f : {"runde004.dat", "aktio004.dat", "zug03_01.txt", "zug03_02.txt", "res04_01.dat", "res04_02.dat"})
-        dir.write(std::string("Games/Nebelsee/") + f, f == std::string("res04_02.dat") ? big : "klein");
+    const std::vector<std::string> files = {"runde004.dat", "aktio004.dat", "zug03_01.txt",
+                                            "zug03_02.txt", "res04_01.dat", "res04_02.dat"};
+    for (const auto& f : files) dir.write("Games/Nebelsee/" + f, f == "res04_02.dat" ? big : "klein");
+    const fs::path server = dir / "server/html/Torvinel/Games/Nebelsee";
     {
         // The server takes small files only: the big result is refused.
         test::FileSizeLimit limit(1000);
-        EXPECT_FALSE(publishEvaluation(ex, "Nebelsee", 4, 2));
+        bool resumed = true;
+        EXPECT_FALSE(publishEvaluation(ex, "Nebelsee", 4, 2, &resumed));
+        EXPECT_FALSE(resumed);
     }
-    EXPECT_EQ(notices.entries.back().text, "Ein Resultfile konnte nicht übertragen werden !"_cp);
-    EXPECT_TRUE(fs::exists(dir / "server/html/Torvinel/Games/Nebelsee/res04_01.dat"));
-    EXPECT_FALSE(fs::exists(dir / "Games/Nebelsee/res04_01.dat"));
-    EXPECT_EQ(dir.read("Games/Nebelsee/res04_02.dat"), big);
-    EXPECT_FALSE(fs::exists(dir / "server/html/Torvinel/Games/Nebelsee/res04_02.dat"));
+    // Named, and the round file held back: the server does not call the round evaluated.
+    EXPECT_EQ(notices.entries.back().text,
+              "Folgende Dateien konnten nicht übertragen werden :\nres04_02.dat (the server refused the transfer or it "
+              "broke off)\nrunde004.dat (held back until the files above are up)"_cp);
+    EXPECT_TRUE(fs::exists(server / "res04_01.dat"));
+    EXPECT_FALSE(fs::exists(server / "res04_02.dat"));
+    EXPECT_FALSE(fs::exists(server / "runde004.dat"));
+    for (const auto& f : files) EXPECT_TRUE(fs::exists(dir / "Games/Nebelsee" / f)) << f;
+    EXPECT_TRUE(fs::exists(dir / "Games/Nebelsee" / kPendingPublish));
+
+    // The next publish finishes it from the kept files, also when told of fewer positions.
+    bool resumed = false;
+    EXPECT_TRUE(publishEvaluation(ex, "Nebelsee", 4, 1, &resumed));
+    EXPECT_TRUE(resumed);
+    for (const auto& f : files) {
+        EXPECT_EQ(test::readFile(server / f), f == "res04_02.dat" ? big : "klein") << f;
+        EXPECT_FALSE(fs::exists(dir / "Games/Nebelsee" / f)) << f;
+    }
+    EXPECT_FALSE(fs::exists(dir / "Games/Nebelsee" / kPendingPublish));
 }
 
 TEST(VersionTest, OnlyANewerServerRefuses) {

@@ -11,6 +11,7 @@
 #include "exchange/round_zero.h"
 #include "exchange/run_due.h"
 #include "state/move_files.h"
+#include "state/result_file.h"
 #include "state/round_file.h"
 #include "support/test_support.h"
 
@@ -225,19 +226,19 @@ TEST_P(RoadTest, AnEvaluationIsRefusedBeforeAnythingIsWritten) {
     // Another client is evaluating: a fresh marker stops this one.
     long long now = 1'800'000'000;
     tools.now = [&] { return now; };
-    scratch.write("root/html/Torvinel/Games/Nebelsee/auswertung.lock", std::to_string(now - 60) + "\r\nandere\r\n");
+    fs::create_directories(serverGame() / "auswertung.lock" / fmt::format("{}-andere", now - 60));
     serverFiles = filesIn(serverGame());
     tryFetch(FetchOutcome::Busy, "");
 
     // The round file does not come: nothing is evaluated.
-    fs::remove(serverGame() / "auswertung.lock");
+    fs::remove_all(serverGame() / "auswertung.lock");
     fs::rename(serverGame() / "runde000.dat", scratch / "runde000.dat");
     serverFiles = filesIn(serverGame());
     tryFetch(FetchOutcome::Failed, "Das Resultfile konnte nicht übertragen werden !");
     fs::rename(scratch / "runde000.dat", serverGame() / "runde000.dat");
 
-    // A marker older than an hour is left over from a client that died.
-    scratch.write("root/html/Torvinel/Games/Nebelsee/auswertung.lock", std::to_string(now - 7200) + "\r\nalt\r\n");
+    // A marker dated a day ahead is no evaluation running (a clock far off, or garbage).
+    fs::create_directories(serverGame() / "auswertung.lock" / fmt::format("{}-zukunft", now + 86400));
     Exchange ex = exchangeOf(erika);
     EXPECT_EQ(fetchResult(ex, "Nebelsee", 0, 1, tools), FetchOutcome::Evaluated);
     EXPECT_FALSE(fs::exists(serverGame() / "auswertung.lock"));
@@ -271,6 +272,129 @@ TEST_P(RoadTest, RunDueEvaluatesOnceAtTheZat) {
     EXPECT_FALSE(fs::exists(serverGame() / "runde002.dat"));
 }
 
+// 01.01.2026 19:00 plus days: the ZAT of round days of the fixture's game.
+std::tm zatOfRound(int days) {
+    std::tm t{};
+    t.tm_mday = 1 + days, t.tm_mon = 0, t.tm_year = 126, t.tm_hour = 19, t.tm_min = 0;
+    return t;
+}
+
+std::vector<std::string> publishedFiles(int round, int players) {
+    std::vector<std::string> files = {roundFileName(round), ActionLog::fileName(round)};
+    for (int p = 1; p <= players; ++p) {
+        files.push_back(moveFileName(round - 1, p));
+        files.push_back(resultFileName(round, p));
+    }
+    return files;
+}
+
+TEST_P(RoadTest, ARefusedUploadIsNamedAndTheNextRunFinishesThePublish) {
+    publishGame();
+    join(erika, "Erika", "erika", 1);
+    join(max, "Maxim", "max", 2);
+    // The server refuses one result: a directory stands at its name.
+    fs::create_directories(serverGame() / "res01_03.dat");
+    Exchange ex = exchangeOf(master);
+    const fs::path kept = master.dir / "Games/Nebelsee";
+    for (int run = 0; run < 2; ++run) {
+        DueReport report = runDue(ex, tools, zatOfRound(0));
+        ASSERT_EQ(report.lines.size(), 1u);
+        EXPECT_TRUE(report.lines[0].starts_with(
+            fmt::format("Nebelsee: round 0 {}; round 1 NOT completely published, not uploaded: res01_03.dat (",
+                        run == 0 ? "evaluated" : "was evaluated earlier")))
+            << report.lines[0];
+        EXPECT_EQ(report.failures, 1);
+        // The round file, which marks the round as done, is held back; the rest went up.
+        EXPECT_FALSE(fs::exists(serverGame() / "runde001.dat"));
+        EXPECT_TRUE(fs::exists(serverGame() / "res01_04.dat"));
+        EXPECT_EQ((*readGameList(root / "html/Torvinel/Games/ListOfGames.txt"))[0].actualRound, 0);
+        // Everything stays here, and the marker keeps other clients from evaluating again.
+        for (const auto& f : publishedFiles(1, 4)) EXPECT_TRUE(fs::exists(kept / f)) << f;
+        EXPECT_TRUE(fs::is_directory(serverGame() / kEvaluationMarker));
+        Exchange other = exchangeOf(max);
+        EXPECT_EQ(fetchResult(other, "Nebelsee", 0, -1, tools), FetchOutcome::Busy);
+    }
+    const std::string keptRound = test::readFile(kept / "runde001.dat");
+    const std::string keptMove = test::readFile(kept / "zug00_03.txt");
+
+    fs::remove(serverGame() / "res01_03.dat");
+    DueReport report = runDue(ex, tools, zatOfRound(0));
+    ASSERT_EQ(report.lines.size(), 1u);
+    EXPECT_EQ(report.lines[0], "Nebelsee: round 1 published now from the files an earlier run kept");
+    EXPECT_EQ(report.failures, 0);
+    for (const auto& f : publishedFiles(1, 4)) EXPECT_TRUE(fs::is_regular_file(serverGame() / f)) << f;
+    EXPECT_EQ(test::readFile(serverGame() / "runde001.dat"), keptRound);
+    EXPECT_EQ(test::readFile(serverGame() / "zug00_03.txt"), keptMove);  // the generated move, not evaluated again
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_FALSE(fs::exists(serverGame() / kEvaluationMarker));
+    EXPECT_EQ((*readGameList(root / "html/Torvinel/Games/ListOfGames.txt"))[0].actualRound, 1);
+    report = runDue(ex, tools, zatOfRound(0));
+    EXPECT_EQ(report.lines, std::vector<std::string>{"Nebelsee: round 1: not due before 02.01.2026 19:00"});
+}
+
+TEST_P(RoadTest, APlayersNextFetchFinishesTheKeptPublishAlthoughTheOwnResultIsUp) {
+    publishGame();
+    join(erika, "Erika", "erika", 1);
+    join(max, "Maxim", "max", 2);
+    writeMove(erika, 1);
+    fs::create_directories(serverGame() / "res01_02.dat");
+    Exchange ex = exchangeOf(erika);
+    FetchDetails details;
+    EXPECT_EQ(fetchResult(ex, "Nebelsee", 0, 1, tools, true, &details), FetchOutcome::Incomplete);
+    ASSERT_FALSE(details.notUploaded.empty());
+    EXPECT_TRUE(details.notUploaded[0].starts_with("res01_02.dat (")) << details.notUploaded[0];
+    EXPECT_TRUE(fs::exists(serverGame() / "res01_01.dat"));
+    EXPECT_FALSE(fs::exists(serverGame() / "runde001.dat"));
+
+    fs::remove(serverGame() / "res01_02.dat");
+    details = {};
+    EXPECT_EQ(fetchResult(ex, "Nebelsee", 0, 1, tools, true, &details), FetchOutcome::Evaluated);
+    EXPECT_TRUE(details.finishedKept);
+    for (const auto& f : publishedFiles(1, 4)) EXPECT_TRUE(fs::is_regular_file(serverGame() / f)) << f;
+    EXPECT_FALSE(fs::exists(serverGame() / kEvaluationMarker));
+    EXPECT_EQ(filesIn(erika.dir / "Games/Nebelsee"),
+              (std::vector<std::string>{"res00_01.dat", "res01_01.dat", "zug00_01.txt"}));
+}
+
+TEST_P(RoadTest, AHugeRoundInTheListCostsOneListing) {
+    publishGame();
+    join(erika, "Erika", "erika", 1);
+    join(max, "Maxim", "max", 2);
+    const fs::path list = root / "html/Torvinel/Games/ListOfGames.txt";
+    std::string text = test::readFile(list);
+    const std::string zero = "Actual Round       : 0";
+    text.replace(text.find(zero), zero.size(), "Actual Round       : 2000000000");
+    test::writeFile(list, text);
+    // A round file name with more digits is no round file.
+    test::writeFile(serverGame() / "runde1000.dat", "x");
+    Exchange ex = exchangeOf(master);
+    DueReport report = runDue(ex, tools, zatOfRound(0));
+    EXPECT_EQ(report.lines, (std::vector<std::string>{"Nebelsee: the game list's round set to 0, as on the server",
+                                                      "Nebelsee: round 0 evaluated; round 1 published"}));
+    EXPECT_EQ((*readGameList(list))[0].actualRound, 1);
+}
+
+TEST_P(RoadTest, FetchingTheMovesNamesEveryMoveThatDidNotCome) {
+    publishGame();
+    join(erika, "Erika", "erika", 1);
+    join(max, "Maxim", "max", 2);
+    test::writeFile(serverGame() / "zug00_01.txt", "Zug 1\r\n");
+    test::writeFile(serverGame() / "zug00_02.txt", "Zug 2\r\n");
+    auto state = serverRound(0);
+    Exchange ex = exchangeOf(master);
+    EXPECT_TRUE(fetchAllMoves(ex, *state, "Nebelsee", 0));  // 3 and 4 were not sent: no failure
+    // A move that came but cannot be written here is lost to this fetch.
+    fs::remove(master.dir / "Games/Nebelsee/zug00_02.txt");
+    fs::create_directories(master.dir / "Games/Nebelsee/zug00_02.txt");
+    master.notices.entries.clear();
+    EXPECT_FALSE(fetchAllMoves(ex, *state, "Nebelsee", 0));
+    ASSERT_EQ(master.notices.entries.size(), 3u);  // the question, the report, the failure
+    EXPECT_EQ(master.notices.entries[1].text, "Folgende Züge wurden übertragen :\nErika\n"_cp);
+    EXPECT_EQ(master.notices.entries[2].text,
+              "Folgende Züge konnten nicht übertragen werden :\nzug00_02.txt (the file could not be written here "
+              "(disk full or file size limit?))"_cp);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RoadTest, ::testing::Values(Backend::Folder, Backend::Ftp, Backend::Ftps),
                          [](const auto& info) {
                              switch (info.param) {
@@ -280,6 +404,86 @@ INSTANTIATE_TEST_SUITE_P(Backends, RoadTest, ::testing::Values(Backend::Folder, 
                              }
                              return std::string();
                          });
+
+// A server that dies on the way: killed in the middle of a publish, after it, or cutting a
+// download. Each run says what happened, and the next one completes the round.
+class KilledServerTest : public RoadTest {
+protected:
+    // The server, serving the same files anew, dying at the upload after `stores` (-1: never).
+    void restart(int stores, int cutAfter = 0) {
+        ftp.reset();
+        ftp = std::make_unique<FtpServerProcess>(root, scratch.path(),
+                                                 FtpServerProcess::Options{.cutAfter = cutAfter, .dieAfterStores = stores});
+        server = makeServer(ftp->config());
+    }
+    // A run-due of the game master's folder with such a server.
+    DueReport runDueWith(int stores, const std::tm& now) {
+        restart(stores);
+        Exchange ex = exchangeOf(master);
+        return runDue(ex, tools, now);
+    }
+};
+
+TEST_P(KilledServerTest, KilledDuringAndAfterThePublishThenTheNextRunCompletesTheRound) {
+    publishGame();
+    join(erika, "Erika", "erika", 1);
+    join(max, "Maxim", "max", 2);
+    const fs::path kept = master.dir / "Games/Nebelsee";
+    const fs::path list = root / "html/Torvinel/Games/ListOfGames.txt";
+
+    // Killed after aktio001.dat, zug00_01.txt and res01_01.dat arrived.
+    DueReport report = runDueWith(3, zatOfRound(0));
+    ASSERT_EQ(report.lines.size(), 1u);
+    EXPECT_NE(report.lines[0].find("round 1 NOT completely published, not uploaded: zug00_02.txt ("), std::string::npos)
+        << report.lines[0];
+    EXPECT_EQ(report.failures, 1);
+    EXPECT_TRUE(fs::exists(serverGame() / "res01_01.dat"));
+    EXPECT_FALSE(fs::exists(serverGame() / "runde001.dat"));
+    for (const auto& f : publishedFiles(1, 4)) EXPECT_TRUE(fs::exists(kept / f)) << f;
+
+    report = runDueWith(-1, zatOfRound(0));
+    EXPECT_EQ(report.lines, std::vector<std::string>{"Nebelsee: round 1 published now from the files an earlier run kept"});
+    EXPECT_EQ(report.failures, 0);
+    for (const auto& f : publishedFiles(1, 4)) EXPECT_TRUE(fs::exists(serverGame() / f)) << f;
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_FALSE(fs::exists(serverGame() / kEvaluationMarker));
+    EXPECT_EQ((*readGameList(list))[0].actualRound, 1);
+
+    // Killed after all ten uploads of round 2, before the list was changed.
+    report = runDueWith(10, zatOfRound(1));
+    EXPECT_EQ(report.lines,
+              std::vector<std::string>{"Nebelsee: round 1 evaluated; round 2 published; the game list could not be updated"});
+    EXPECT_EQ(report.failures, 1);
+    for (const auto& f : publishedFiles(2, 4)) EXPECT_TRUE(fs::exists(serverGame() / f)) << f;
+    EXPECT_EQ((*readGameList(list))[0].actualRound, 1);
+
+    // The next run sets the list right and goes on at the next ZAT.
+    report = runDueWith(-1, zatOfRound(1));
+    EXPECT_EQ(report.lines, (std::vector<std::string>{"Nebelsee: the game list's round set to 2, as on the server",
+                                                      "Nebelsee: round 2: not due before 03.01.2026 19:00"}));
+    EXPECT_EQ(report.failures, 0);
+    EXPECT_EQ((*readGameList(list))[0].actualRound, 2);
+    report = runDueWith(-1, zatOfRound(2));
+    EXPECT_EQ(report.lines, std::vector<std::string>{"Nebelsee: round 2 evaluated; round 3 published"});
+    EXPECT_FALSE(fs::exists(serverGame() / kEvaluationMarker));
+    EXPECT_FALSE(fs::exists(kept));
+}
+
+TEST_P(KilledServerTest, AMoveCutOffIsNamedAndNoMoveIsTakenAsNotSent) {
+    publishGame();
+    test::writeFile(serverGame() / "zug00_01.txt", "Zug 1\r\n");
+    auto state = serverRound(0);
+    restart(-1, 3);
+    Exchange ex = exchangeOf(master);
+    EXPECT_FALSE(fetchAllMoves(ex, *state, "Nebelsee", 0));
+    ASSERT_FALSE(master.notices.entries.empty());
+    EXPECT_TRUE(master.notices.entries.back().text.starts_with("Folgende Züge konnten nicht übertragen werden :\nzug00_01.txt ("_cp))
+        << master.notices.entries.back().text;
+    EXPECT_FALSE(fs::exists(master.dir / "Games/Nebelsee/zug00_01.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ftp, KilledServerTest, ::testing::Values(Backend::Ftp),
+                         [](const auto&) { return std::string("Ftp"); });
 
 // Faults on the way: each gives its warning and loses no file.
 TEST(RoadFaultTest, ServerDownWrongPasswordAndMissingGame) {

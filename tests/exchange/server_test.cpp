@@ -4,6 +4,7 @@
 
 #include "exchange/ftp_fixture.h"
 #include "exchange/server.h"
+#include "exchange/server_lock.h"
 #include "exchange/transfers.h"
 #include "support/test_support.h"
 
@@ -110,10 +111,95 @@ TEST_P(ServerBackendTest, ADownloadIntoAFolderThatCannotBeWrittenFailsAndKeepsTh
     ASSERT_EQ(s->open(), ServerStatus::Ok);
     {
         test::FileSizeLimit limit(2);
-        EXPECT_EQ(s->get(gameServerDir("Nebelsee"), "runde000.dat", local / "runde000.dat"), ServerStatus::Failed);
+        EXPECT_EQ(s->get(gameServerDir("Nebelsee"), "runde000.dat", local / "runde000.dat"),
+                  ServerStatus::LocalWriteFailed);
     }
     EXPECT_EQ(scratch.read("local/runde000.dat"), "alt");
     EXPECT_EQ(std::distance(fs::directory_iterator(local), fs::directory_iterator()), 1);
+}
+
+TEST_P(ServerBackendTest, ListsADirectoryAndCreatesADirectoryOnlyOnce) {
+    auto s = server->connect();
+    ASSERT_EQ(s->open(), ServerStatus::Ok);
+    const std::string game = gameServerDir("Nebelsee");
+    std::vector<std::string> names;
+    EXPECT_EQ(s->list(game, names), ServerStatus::Ok);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"runde000.dat", "zug00_01.txt"}));
+    EXPECT_EQ(s->list(gameServerDir("Fehlt"), names), ServerStatus::NoDirectory);
+
+    EXPECT_EQ(s->createDir(game, "x.lock"), ServerStatus::Ok);
+    EXPECT_EQ(s->createDir(game, "x.lock"), ServerStatus::Failed);
+    EXPECT_EQ(s->createDir(game, "runde000.dat"), ServerStatus::Failed);
+    EXPECT_EQ(s->list(game + "/x.lock", names), ServerStatus::Ok);
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(s->createDir(game + "/x.lock", "1-a"), ServerStatus::Ok);
+    // Not empty: not removed.
+    EXPECT_NE(s->removeDir(game, "x.lock"), ServerStatus::Ok);
+    EXPECT_EQ(s->removeDir(game + "/x.lock", "1-a"), ServerStatus::Ok);
+    EXPECT_EQ(s->removeDir(game, "x.lock"), ServerStatus::Ok);
+    EXPECT_FALSE(fs::exists(root / "html/Torvinel/Games/Nebelsee/x.lock"));
+}
+
+TEST_P(ServerBackendTest, ALockIsHeldByOneClientAndADeadOneIsCleared) {
+    const long long now = 1'800'000'000;
+    const std::string game = gameServerDir("Nebelsee");
+    const fs::path lockDir = root / "html/Torvinel/Games/Nebelsee/x.lock";
+    struct Case {
+        const char* what;
+        std::vector<std::string> entries;  // none: no lock; {""}: a lock without entry
+        std::string token;                 // this client's
+        ServerLock::Outcome expected;
+    };
+    auto at = [&](long long t, const char* who) { return std::to_string(now + t) + "-" + who; };
+    const std::vector<Case> cases = {
+        {"no lock", {}, "", ServerLock::Outcome::Taken},
+        {"another client's of a minute ago", {at(-60, "andere")}, "", ServerLock::Outcome::Busy},
+        {"another client's dated a minute ahead", {at(60, "andere")}, "", ServerLock::Outcome::Busy},
+        {"an hour old", {at(-3600, "andere")}, "", ServerLock::Outcome::Taken},
+        {"dated a day ahead", {at(86400, "andere")}, "", ServerLock::Outcome::Taken},
+        {"garbage", {"kaputt"}, "", ServerLock::Outcome::Taken},
+        {"the own, kept by an earlier run", {at(-600, "meins")}, "meins", ServerLock::Outcome::Taken},
+        {"one without entry (its creator died between its two requests)", {""}, "", ServerLock::Outcome::Taken},
+    };
+    auto s = server->connect();
+    ASSERT_EQ(s->open(), ServerStatus::Ok);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(lockDir);
+        for (const auto& e : c.entries) fs::create_directories(lockDir / e);
+        ServerLock lock(*server, *s, game, "x.lock", now, 3600, c.token);
+        EXPECT_EQ(lock.take(), c.expected);
+        std::vector<std::string> left;
+        for (const auto& e : fs::directory_iterator(lockDir)) left.push_back(e.path().filename().string());
+        if (c.expected == ServerLock::Outcome::Taken) {
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_TRUE(left[0].ends_with("-" + lock.token())) << left[0];
+            if (!c.token.empty()) {
+                EXPECT_EQ(lock.token(), c.token);
+            }
+            EXPECT_TRUE(lock.release());
+            EXPECT_FALSE(fs::exists(lockDir));
+        } else {
+            EXPECT_EQ(left, c.entries);
+        }
+    }
+
+    // Two clients: the second waits for the first.
+    ServerLock first(*server, *s, game, "x.lock", now, 3600);
+    EXPECT_EQ(first.take(), ServerLock::Outcome::Taken);
+    auto other = server->connect();
+    ASSERT_EQ(other->open(), ServerStatus::Ok);
+    ServerLock second(*server, *other, game, "x.lock", now, 3600);
+    EXPECT_EQ(second.take(), ServerLock::Outcome::Busy);
+    EXPECT_TRUE(first.release());
+    EXPECT_EQ(second.take(), ServerLock::Outcome::Taken);
+
+    // A file in the lock's place: the lock cannot be made, which is no other client's.
+    second.release();
+    scratch.write("root/html/Torvinel/Games/Nebelsee/x.lock", "");
+    ServerLock blocked(*server, *s, game, "x.lock", now, 3600);
+    EXPECT_EQ(blocked.take(), ServerLock::Outcome::Refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServerBackendTest,
@@ -136,10 +222,16 @@ TEST(FtpsTest, LogsInWithACheckedCertificateAndLooksUp) {
     ServerConfig wrong = tls.config();
     wrong.password = "falsch";
     EXPECT_EQ(makeServer(wrong)->connect()->open(), ServerStatus::LoginRefused);
-    // A certificate nobody vouches for is refused.
+    // A certificate nobody vouches for is refused, and said to be the reason.
     ServerConfig unchecked = tls.config();
     unchecked.caFile.clear();
-    EXPECT_EQ(makeServer(unchecked)->connect()->open(), ServerStatus::NoConnection);
+    EXPECT_EQ(makeServer(unchecked)->connect()->open(), ServerStatus::CertificateRefused);
+    // An ftps:// address with a server that offers no TLS.
+    fs::create_directories(scratch / "plain");
+    FtpServerProcess plain(scratch / "root", scratch / "plain");
+    ServerConfig noTls = plain.config();
+    noTls.address = "ftps://127.0.0.1:" + std::to_string(plain.port());
+    EXPECT_EQ(makeServer(noTls)->connect()->open(), ServerStatus::NoTls);
 }
 
 // Faults of the FTP server itself.
@@ -175,6 +267,15 @@ TEST_F(FtpFaultTest, ARefusedUploadLeavesTheServerFileAsItWas) {
     EXPECT_EQ(scratch.read("root/html/Torvinel/Games/Nebelsee/runde000.dat"), std::string(100000, 'r'));
 }
 
+TEST_F(FtpFaultTest, ALockInADirectoryThatRefusesWritesIsRefusedNotBusy) {
+    FtpServerProcess ftp(root, scratch.path(), {.readOnly = true});
+    auto server = makeServer(ftp.config());
+    auto s = server->connect();
+    ASSERT_EQ(s->open(), ServerStatus::Ok);
+    ServerLock lock(*server, *s, gameServerDir("Nebelsee"), "x.lock", 1'800'000'000, 3600);
+    EXPECT_EQ(lock.take(), ServerLock::Outcome::Refused);
+}
+
 TEST_F(FtpFaultTest, ADownloadCutInTheMiddleKeepsTheLocalFile) {
     FtpServerProcess ftp(root, scratch.path(), {.cutAfter = 1000});
     scratch.write("local/runde000.dat", "alt");
@@ -183,6 +284,54 @@ TEST_F(FtpFaultTest, ADownloadCutInTheMiddleKeepsTheLocalFile) {
     EXPECT_NE(s->get(gameServerDir("Nebelsee"), "runde000.dat", local / "runde000.dat"), ServerStatus::Ok);
     EXPECT_EQ(scratch.read("local/runde000.dat"), "alt");
     EXPECT_EQ(std::distance(fs::directory_iterator(local), fs::directory_iterator()), 1);
+}
+
+// A connection that broke after the lock was taken: every request fails.
+class BrokenSession : public ServerSession {
+public:
+    explicit BrokenSession(ServerSession& inner) : inner_(inner) {}
+    bool broken = false;
+    ServerStatus open() override { return inner_.open(); }
+    ServerStatus checkDir(std::string_view d) override { return broken ? down() : inner_.checkDir(d); }
+    ServerStatus makeDir(std::string_view d) override { return broken ? down() : inner_.makeDir(d); }
+    ServerStatus lookup(std::string_view d, std::string_view f, long long& n) override {
+        return broken ? down() : inner_.lookup(d, f, n);
+    }
+    ServerStatus get(std::string_view d, std::string_view f, const fs::path& l) override {
+        return broken ? down() : inner_.get(d, f, l);
+    }
+    ServerStatus put(std::string_view d, std::string_view f, const fs::path& l) override {
+        return broken ? down() : inner_.put(d, f, l);
+    }
+    ServerStatus remove(std::string_view d, std::string_view f) override { return broken ? down() : inner_.remove(d, f); }
+    ServerStatus createDir(std::string_view d, std::string_view n) override {
+        return broken ? down() : inner_.createDir(d, n);
+    }
+    ServerStatus removeDir(std::string_view d, std::string_view n) override {
+        return broken ? down() : inner_.removeDir(d, n);
+    }
+    ServerStatus list(std::string_view d, std::vector<std::string>& n) override {
+        return broken ? down() : inner_.list(d, n);
+    }
+
+private:
+    static ServerStatus down() { return ServerStatus::NoConnection; }
+    ServerSession& inner_;
+};
+
+TEST(ServerLockTest, ALockWhoseConnectionBrokeIsRemovedOverAFreshOne) {
+    ScratchDir scratch;
+    fs::create_directories(scratch / "root/html/Torvinel/Games/Nebelsee");
+    auto server = makeFolderServer(scratch / "root");
+    auto inner = server->connect();
+    BrokenSession session(*inner);
+    {
+        ServerLock lock(*server, session, gameServerDir("Nebelsee"), "x.lock", 1'800'000'000, 3600);
+        ASSERT_EQ(lock.take(), ServerLock::Outcome::Taken);
+        EXPECT_TRUE(fs::is_directory(scratch / "root/html/Torvinel/Games/Nebelsee/x.lock"));
+        session.broken = true;
+    }
+    EXPECT_FALSE(fs::exists(scratch / "root/html/Torvinel/Games/Nebelsee/x.lock"));
 }
 
 TEST(FolderServerTest, AMissingServerFolderIsNoConnection) {

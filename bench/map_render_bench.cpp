@@ -1,0 +1,140 @@
+// Repainting the island map of the largest game (130 x 100 fields, 12 realms) from its
+// loaded model, at zoom 1 and at the smallest zoom, in round 1 and round 40, for a realm
+// and for the game master. A repaint should fit one 60 Hz frame, and round 40 (more clans,
+// more borders, more remembered fields) should cost little more than round 1.
+//
+// The game is the folder named by TORVINEL_BENCH_GAME (made e.g. by scripts/run --players 12
+// --width 130 --height 100 and enough evaluations); without it, forty rounds are played
+// here first, which takes a while.
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <memory>
+
+#include "bench_game.h"
+#include "evaluation/evaluation.h"
+#include "evaluation/phases.h"
+#include "mapview/map_renderer.h"
+#include "state/result_file.h"
+#include "state/round_file.h"
+
+namespace torvinel {
+namespace {
+
+constexpr int kRounds = 40;
+
+// A new game of the largest size played for forty rounds by the computer.
+void playGame(const DataFolder& game) {
+    const DataFolder lists(TORVINEL_EXAMPLES);
+    auto state = std::make_unique<GameState>();
+    const NewGameParams params = bench::largestGameParams("Karte");
+    RecordingProgress progress;
+    RecordingNotices notices;
+    {
+        Random random(params.seed);
+        EvaluationContext ctx(*state, game, lists, random, progress, notices);
+        createNewGame(*state, params, random, ctx.names);
+        computeScores(ctx);
+        writeRoundFile(*state, game, notices);
+        writeResultFiles(ctx);
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        Random random(1000 + round);
+        state->round = round;
+        EvaluationContext ctx(*state, game, lists, random, progress, notices);
+        runEvaluation(ctx);
+    }
+}
+
+const DataFolder& benchGame() {
+    static bench::BenchFolder folder;
+    static const DataFolder game = [] {
+        if (const char* given = std::getenv("TORVINEL_BENCH_GAME")) return DataFolder(given);
+        playGame(DataFolder(folder.path()));
+        return DataFolder(folder.path());
+    }();
+    return game;
+}
+
+// Args: round, zoom in tenths, position (0: the game master).
+void BM_RepaintMap(benchmark::State& run) {
+    const int round = static_cast<int>(run.range(0));
+    const float zoom = static_cast<float>(run.range(1)) / 10.0f;
+    const int position = static_cast<int>(run.range(2));
+    RecordingNotices notices;
+    const auto model = mapview::loadMapModel(benchGame(), round, position, 0, notices);
+    if (!model) {
+        run.SkipWithError("the round cannot be read");
+        return;
+    }
+    mapview::DrawOptions options;
+    options.scaleX = options.scaleY = zoom;
+    options.showLastMove = options.showNewMove = true;
+    mapview::MapRenderer renderer;
+    QImage image(mapview::MapRenderer::drawingSize(*model, options), QImage::Format_RGB32);
+    for (auto _ : run) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        renderer.drawMap(painter, *model, options);
+    }
+    run.counters["pixels"] = static_cast<double>(image.width()) * image.height();
+}
+BENCHMARK(BM_RepaintMap)
+    ->ArgsProduct({{1, kRounds}, {10, 4}, {1, 0}})
+    ->ArgNames({"round", "zoom10", "player"})
+    ->Unit(benchmark::kMillisecond);
+
+// What the map panel repaints: a window's worth (1280 x 800 pixels) in the middle of the map.
+void BM_RepaintWindow(benchmark::State& run) {
+    const int round = static_cast<int>(run.range(0));
+    const float zoom = static_cast<float>(run.range(1)) / 10.0f;
+    RecordingNotices notices;
+    const auto model = mapview::loadMapModel(benchGame(), round, 1, 0, notices);
+    if (!model) {
+        run.SkipWithError("the round cannot be read");
+        return;
+    }
+    mapview::DrawOptions options;
+    options.scaleX = options.scaleY = zoom;
+    options.viewColumn = 40;
+    options.viewRow = 30;
+    options.showLastMove = options.showNewMove = true;
+    mapview::MapRenderer renderer;
+    QImage image(1280, 800, QImage::Format_RGB32);
+    for (auto _ : run) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        renderer.drawMap(painter, *model, options, image.rect());
+    }
+}
+BENCHMARK(BM_RepaintWindow)
+    ->ArgsProduct({{1, kRounds}, {10, 4}})
+    ->ArgNames({"round", "zoom10"})
+    ->Unit(benchmark::kMillisecond);
+
+// Loading a round's model, which the window does once per round.
+void BM_LoadMapModel(benchmark::State& run) {
+    const int position = static_cast<int>(run.range(0));
+    ResultCache cache;
+    RecordingNotices notices;
+    for (auto _ : run) benchmark::DoNotOptimize(mapview::loadMapModel(benchGame(), kRounds, position, 0, notices, &cache));
+}
+BENCHMARK(BM_LoadMapModel)->Arg(1)->Arg(0)->ArgName("player")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace torvinel
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,339 @@
+// The map in the desktop program: loaded once per round, painted without a file or a box,
+// exported by the real program without a display, printed to PDF through fake printers, and
+// the printer dialog.
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "../client/desktop_support.h"
+#include "client/command.h"
+#include "client/main_window.h"
+#include "client/panels.h"
+#include "mapview/map_print.h"
+#include "mapview/printer_dialog.h"
+#include "state/result_file.h"
+#include "state/round_file.h"
+
+namespace torvinel::mapview {
+namespace {
+
+using client::BoxKind;
+using client::GameToLoad;
+using client::MainWindow;
+using client::RecordingPresenter;
+using client::ShellSetup;
+using torvinel::test::ScratchDir;
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int status = -1;
+    QString err;
+};
+
+// The real program with no display and no platform asked for.
+ProgramRun runProgram(const QStringList& args) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TORVINEL_DESKTOP_PROGRAM), args);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
+
+// Printers of a test: a list, a default, and devices that write PDF files.
+class FakePrinters : public PrinterSource {
+public:
+    QList<PrinterEntry> list;
+    QString chosen;
+    fs::path pdf;  // where the default printer's device writes; empty: no device
+    QList<PrinterEntry> printers() const override { return list; }
+    std::optional<PrinterEntry> defaultPrinter() const override {
+        for (const PrinterEntry& p : list)
+            if (p.name == chosen) return p;
+        return std::nullopt;
+    }
+    void setDefaultPrinter(const QString& name) override { chosen = name; }
+    std::unique_ptr<QPrinter> openDevice() const override {
+        if (pdf.empty()) return nullptr;
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(q(pdf));
+        return printer;
+    }
+};
+
+class MapWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        work_ = new ScratchDir;
+        client::test::makeGame(*work_ / "game", 2);
+    }
+    static void TearDownTestSuite() {
+        delete work_;
+        work_ = nullptr;
+    }
+    fs::path copyGame() {
+        fs::copy(*work_ / "game", dir_ / "copy");
+        return dir_ / "copy";
+    }
+    ShellSetup setup() {
+        ShellSetup s;
+        s.programDir = dir_.path();
+        return s;
+    }
+    static GameToLoad game(const fs::path& folder, int position, int round, int latest) {
+        GameToLoad g;
+        g.folder = folder;
+        g.position = position;
+        g.round = round;
+        g.latestRound = latest;
+        return g;
+    }
+    static fs::path gameDir() { return *work_ / "game"; }
+    // A game folder opened directly: offline, as the program does it.
+    static bool open(MainWindow& w, const fs::path& folder, int position, int round, int latest) {
+        w.setSession(w.userName(), position == 0, /*offlineMode=*/true);
+        return w.loadGame(game(folder, position, round, latest));
+    }
+
+    static ScratchDir* work_;
+    ScratchDir dir_;
+    RecordingPresenter presenter_;
+};
+ScratchDir* MapWindowTest::work_ = nullptr;
+
+TEST_F(MapWindowTest, AMissingFileIsOneNoticeAtLoadAndNoneOverTwentyRepaints) {
+    // A player whose result of round 0 is gone, and the game master whose round file is.
+    const fs::path folder = copyGame();
+    fs::remove(folder / resultFileName(0, 1));
+    MainWindow w(presenter_, setup());
+    w.resize(1000, 800);
+    w.show();
+    ASSERT_TRUE(open(w, folder, 1, 2, 2));
+    ASSERT_NE(w.mapPanel()->model(), nullptr);
+    EXPECT_EQ(presenter_.boxes.size(), 1u);
+    for (int i = 0; i < 20; ++i) w.mapPanel()->viewport()->repaint();
+    for (int kind : {111, 112}) {
+        QTest::mouseClick(w.controlPanel()->radio(kind), Qt::LeftButton);
+        w.mapPanel()->viewport()->repaint();
+    }
+    EXPECT_EQ(presenter_.boxes.size(), 1u);
+
+    // The move entry changed the move file: the new move is read once more, not per paint.
+    torvinel::test::writeFile(folder / "zug02_01.txt", "ab002,10,o,s\r\n");
+    w.mapPanel()->reloadNewMove(DataFolder(folder));
+    ASSERT_EQ(w.mapPanel()->model()->newMove.size(), 1u);
+    EXPECT_EQ(w.mapPanel()->model()->newMove[0], (MovePath{{2, 2}, "os"}));
+
+    fs::remove(folder / roundFileName(1));
+    RecordingPresenter master;
+    MainWindow gm(master, setup());
+    gm.show();
+    EXPECT_FALSE(open(gm, folder, 0, 1, 2));
+    ASSERT_TRUE(open(gm, folder, 0, 2, 2));
+    const std::size_t atLoad = master.boxes.size();
+    EXPECT_EQ(atLoad, 1u);
+    for (int i = 0; i < 20; ++i) gm.mapPanel()->viewport()->repaint();
+    EXPECT_EQ(master.boxes.size(), atLoad);
+}
+
+TEST_F(MapWindowTest, TheExportEqualsTheMapPanelAtTheSameZoom) {
+    for (int position : {1, 0}) {
+        MainWindow w(presenter_, setup());
+        w.resize(1400, 1000);
+        w.show();
+        ASSERT_TRUE(open(w, gameDir(), position, 2, 2));
+        // Zoom 1.5: five steps up.
+        for (int i = 0; i < 5; ++i) QTest::mouseClick(w.controlPanel()->button(402), Qt::LeftButton);
+        const QImage panel = w.mapPanel()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        const fs::path png = dir_ / ("map" + std::to_string(position) + ".png");
+        const ProgramRun run = runProgram({QStringLiteral("--export-map"), q(png), QStringLiteral("--game"), q(gameDir()),
+                                           QStringLiteral("--player"), QString::number(position),
+                                           QStringLiteral("--zoom"), QStringLiteral("1.5")});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+        const QImage exported = QImage(q(png)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(exported.isNull());
+        const QRect common = QRect(QPoint(0, 0), exported.size()).intersected(QRect(QPoint(0, 0), panel.size()));
+        ASSERT_GT(common.width(), 300);
+        ASSERT_GT(common.height(), 300);
+        EXPECT_EQ(exported.copy(common), panel.copy(common)) << "position " << position;
+    }
+}
+
+TEST_F(MapWindowTest, ExportWritesSvgAndSaysInOneLineWhatIsWrong) {
+    const ProgramRun svg = runProgram({QStringLiteral("--export-map"), q(dir_ / "map.svg"), QStringLiteral("--game"),
+                                       q(gameDir()), QStringLiteral("--round"), QStringLiteral("1")});
+    ASSERT_EQ(svg.status, 0) << svg.err.toStdString();
+    EXPECT_NE(torvinel::test::readFile(dir_ / "map.svg").find("<svg"), std::string::npos);
+
+    const fs::path damaged = copyGame();
+    const std::string round = torvinel::test::readFile(damaged / roundFileName(1));
+    torvinel::test::writeFile(damaged / roundFileName(1), round.substr(0, round.size() / 2));
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{QStringLiteral("--game"), q(dir_ / "missing")}, "no game folder"},
+        {{QStringLiteral("--game"), q(gameDir()), QStringLiteral("--round"), QStringLiteral("7")}, "round 7"},
+        {{QStringLiteral("--game"), q(damaged), QStringLiteral("--player"), QStringLiteral("0"), QStringLiteral("--round"),
+          QStringLiteral("1")},
+         "runde001.dat"},
+        {{QStringLiteral("--game"), q(gameDir()), QStringLiteral("--zoom"), QStringLiteral("0")}, "zoom"},
+    };
+    // A missing earlier result is named, and the map drawn all the same.
+    fs::remove(damaged / resultFileName(0, 1));
+    const ProgramRun earlier = runProgram({QStringLiteral("--export-map"), q(dir_ / "earlier.png"), QStringLiteral("--game"),
+                                           q(damaged), QStringLiteral("--player"), QStringLiteral("1")});
+    EXPECT_EQ(earlier.status, 0);
+    EXPECT_EQ(earlier.err.count('\n'), 1) << earlier.err.toStdString();
+    EXPECT_TRUE(earlier.err.contains(QStringLiteral("res00_01.dat"))) << earlier.err.toStdString();
+    EXPECT_FALSE(QImage(q(dir_ / "earlier.png")).isNull());
+
+    for (const auto& c : cases) {
+        const ProgramRun run = runProgram(QStringList{QStringLiteral("--export-map"), q(dir_ / "x.png")} + c.args);
+        EXPECT_EQ(run.status, 1) << c.says;
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+        EXPECT_FALSE(fs::exists(dir_ / "x.png"));
+    }
+}
+
+std::string pdfText(const fs::path& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {q(pdf), QStringLiteral("-")});
+    if (!process.waitForFinished(30000)) return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).toStdString();
+}
+
+TEST_F(MapWindowTest, PrintingPutsTheTitleAndTheWholeMapOnThePageAndKeepsTheScreen) {
+    auto fake = std::make_unique<FakePrinters>();
+    FakePrinters& printers = *fake;
+    printers.list = {{QStringLiteral("P1"), QStringLiteral("LPT1:")}};
+    printers.chosen = QStringLiteral("P1");
+    printers.pdf = dir_ / "map.pdf";
+    MainWindow w(presenter_, setup());
+    w.setPrinters(std::move(fake));
+    w.resize(1000, 800);
+    w.show();
+    ASSERT_TRUE(open(w, gameDir(), 2, 2, 2));
+    for (int i = 0; i < 5; ++i) QTest::mouseClick(w.controlPanel()->button(402), Qt::LeftButton);
+    w.mapPanel()->setViewOrigin(3, 2);
+    w.dispatch(number(client::Command::PrintMap));
+    EXPECT_TRUE(presenter_.boxes.empty());
+    ASSERT_TRUE(fs::exists(printers.pdf));
+    const std::string text = pdfText(printers.pdf);
+    const std::string title = "Inselkarte von " + w.state().player(0).playerName.str() + ", Runde 2";
+    EXPECT_NE(text.find(title), std::string::npos) << text;
+    EXPECT_EQ(w.mapPanel()->viewColumn(), 3);
+    EXPECT_EQ(w.mapPanel()->viewRow(), 2);
+    EXPECT_DOUBLE_EQ(w.zoom(), 1.5);
+    EXPECT_DOUBLE_EQ(w.mapPanel()->zoom(), 1.5);
+
+    // No printer: the offer of a PDF, declined, writes nothing.
+    printers.pdf.clear();
+    fs::remove(dir_ / "map.pdf");
+    presenter_.answers = {false};
+    w.dispatch(number(client::Command::PrintMap));
+    ASSERT_EQ(presenter_.boxes.size(), 1u);
+    EXPECT_TRUE(presenter_.boxes[0].text.contains(QStringLiteral("Als PDF speichern")));
+    EXPECT_FALSE(fs::exists(dir_ / "map.pdf"));
+}
+
+TEST(MapPrintTest, TheWholeMapFitsThePageWhateverItsSize) {
+    for (QSize page : {QSize(4960, 7016), QSize(7016, 4960), QSize(595, 842)})
+        for (auto [width, height] : {std::pair{26, 20}, std::pair{130, 100}, std::pair{2, 2}}) {
+            const std::optional<PrintScale> scale = printScale(page, width, height, kPrintZoom);
+            ASSERT_TRUE(scale);
+            MapModel model;
+            model.width = width;
+            model.height = height;
+            DrawOptions o;
+            o.scaleX = scale->sx;
+            o.scaleY = scale->sy;
+            o.margins = kPrintMargins;
+            const QSize drawn = MapRenderer::drawingSize(model, o);
+            EXPECT_LE(drawn.width(), page.width()) << width << "x" << height;
+            EXPECT_LE(drawn.height(), page.height()) << width << "x" << height;
+            // Never larger than 44 % of the page per dimension at zoom 2.
+            EXPECT_LE(scale->sx, page.width() * 0.88f / (width * 24) + 1e-4f);
+        }
+    EXPECT_FALSE(printScale(QSize(4960, 7016), 0, 20, kPrintZoom));
+    EXPECT_FALSE(printScale(QSize(4960, 7016), 26, 0, kPrintZoom));
+
+    // A map without columns prints nothing.
+    FakePrinters printers;
+    ScratchDir dir;
+    printers.list = {{QStringLiteral("P1"), QStringLiteral("LPT1:")}};
+    printers.chosen = QStringLiteral("P1");
+    printers.pdf = dir / "empty.pdf";
+    RecordingPresenter presenter;
+    MapRenderer renderer;
+    MapModel empty;
+    EXPECT_EQ(printIslandMap(presenter, printers, renderer, &empty, DrawOptions{}, {}), PrintOutcome::NoMap);
+    EXPECT_FALSE(fs::exists(printers.pdf));
+    EXPECT_TRUE(presenter.boxes.empty());
+}
+
+TEST(PrinterDialogTest, ListsThePrintersAndOkWithoutAChoiceKeepsTheDefault) {
+    FakePrinters printers;
+    printers.list = {{QStringLiteral("P1"), QStringLiteral("LPT1:")}, {QStringLiteral("P2"), QStringLiteral("FILE:")}};
+    printers.chosen = QStringLiteral("P1");
+    {
+        PrinterDialog dialog(printers);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Drucker wechseln"));
+        EXPECT_EQ(dialog.current()->text(), QStringLiteral("P1  (LPT1)"));
+        ASSERT_EQ(dialog.list()->count(), 2);
+        EXPECT_EQ(dialog.list()->item(0)->text(), QStringLiteral("P1   (LPT1:)"));
+        EXPECT_EQ(dialog.list()->item(1)->text(), QStringLiteral("P2   (FILE:)"));
+        EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("401"))->isEnabled());
+        dialog.findChild<QPushButton*>(QStringLiteral("181"))->click();
+        EXPECT_EQ(printers.chosen, QStringLiteral("P1"));
+    }
+    // The second printer is chosen, shown on reopening and preselected there.
+    printers.chosen = QStringLiteral("P2");
+    {
+        PrinterDialog dialog(printers);
+        EXPECT_EQ(dialog.current()->text(), QStringLiteral("P2  (FILE)"));
+        EXPECT_EQ(dialog.list()->currentRow(), 1);
+        dialog.list()->setCurrentRow(0);
+        dialog.findChild<QPushButton*>(QStringLiteral("182"))->click();
+        EXPECT_EQ(printers.chosen, QStringLiteral("P2"));
+    }
+    {
+        PrinterDialog dialog(printers);
+        dialog.list()->setCurrentRow(0);
+        dialog.findChild<QPushButton*>(QStringLiteral("181"))->click();
+        EXPECT_EQ(printers.chosen, QStringLiteral("P1"));
+    }
+    // No printers: OK writes nothing.
+    FakePrinters none;
+    none.chosen = QStringLiteral("X");
+    PrinterDialog dialog(none);
+    EXPECT_EQ(dialog.current()->text(), QStringLiteral("  ()"));
+    dialog.findChild<QPushButton*>(QStringLiteral("181"))->click();
+    EXPECT_EQ(none.chosen, QStringLiteral("X"));
+}
+
+}  // namespace
+}  // namespace torvinel::mapview
