@@ -44,6 +44,7 @@
 #include "mapview/map_model.h"
 #include "mapview/map_print.h"
 #include "mapview/printer_dialog.h"
+#include "state/map_view.h"
 #include "state/move_files.h"
 #include "state/result_file.h"
 #include "state/round_file.h"
@@ -508,6 +509,10 @@ std::unique_ptr<GameState> MainWindow::readRound(const DataFolder& folder, int r
         // A missing file is reported by the reader itself.
         readResultFile(*next, readAllies_, round, position, latestRound, folder, presenter_, &cache_);
         if (!present) return nullptr;
+        // The move entry's step estimate reads the round's symbols from the state; files
+        // missing here were reported by the reader already.
+        RecordingNotices quiet;
+        loadMapView(*next, round, position, folder, quiet, &cache_);
     }
     next->round = round;
     // Only the latest round names the coming ZAT.

@@ -17,6 +17,7 @@
 #include "client/command.h"
 #include "client/main_window.h"
 #include "client/panels.h"
+#include "mapview/map_model.h"
 #include "client/presenter.h"
 #include "client/desktop_support.h"
 #include "client/game_text.h"
@@ -133,6 +134,11 @@ TEST_F(MoveEntryTest, ALineBuiltByClicksAndATypedCountIsSavedInTheLatestRound) {
     const int dy = start.y + 1 <= w->state().mapHeight ? 1 : -1;
     const FieldXY target{start.x + dx, start.y + dy};
     const std::string walk = dx > 0 ? ",o,o,o" : ",w,w,w";
+
+    // The estimate reads the symbols the map shows.
+    ASSERT_NE(w->mapPanel()->model(), nullptr);
+    EXPECT_EQ(w->state().surface[target], w->mapPanel()->model()->surface[target]);
+    EXPECT_NE(w->state().surface[target], '\0');
 
     w->dispatch(client::number(client::Command::MoveEntry));
     MoveEntryDialog* d = w->moveEntry();
