@@ -87,6 +87,8 @@ MoveEntryDialog::MoveEntryDialog(client::Presenter& presenter, QWidget* parent)
     grid->addWidget(addButton(402, QStringLiteral("Zeile löschen")), 12, 1);
     auto* check = new QPushButton(QStringLiteral("Zug prüfen"), this);
     check->setObjectName(QStringLiteral("checkMove"));
+    // Enter in the count field means "->", never a button of the dialog.
+    check->setAutoDefault(false);
     connect(check, &QPushButton::clicked, this, &MoveEntryDialog::checkMove);
     grid->addWidget(check, 12, 2);
     grid->addWidget(addButton(181, QStringLiteral("Schließen")), 12, 3);
