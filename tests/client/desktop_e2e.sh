@@ -22,20 +22,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number.
-display=
-for n in $(seq 91 140); do
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=:$n; break; fi
-done
-[[ -n $display ]] || { echo "no free X display number"; exit 1; }
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 1 100); do
-  xdotool getmouselocation >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool getmouselocation >/dev/null 2>&1 || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+# shellcheck source=e2e_display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_display.sh"
+start_display || { echo "Xvfb did not start"; exit 1; }
 
 # A game of four computer realms, played for three rounds.
 game=$work/Nebelsee

@@ -56,20 +56,9 @@ game=$prog/Games/Nebelsee
   --start "24.12.2026 19:00" --victory 3 --seed 3 >/dev/null 2>&1
 for seed in 11 12 13; do "$gm" evaluate "$game" --seed "$seed" >/dev/null 2>&1; done
 
-# A free display number.
-display=
-for n in $(seq 141 190); do
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=:$n; break; fi
-done
-[[ -n $display ]] || fail "no free X display number"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 1 100); do
-  xdotool getmouselocation >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb did not start"
+# shellcheck source=e2e_display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_display.sh"
+start_display || fail "Xvfb did not start"
 
 # The server comes from the environment; the password is never on a command line.
 export TORVINEL_SERVER=ftp://127.0.0.1:$port TORVINEL_SERVER_USER=spielleiter TORVINEL_SERVER_PASSWORD=geheim
