@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include "exchange/games.h"
+#include "state/data_folder.h"
 #include "state/folder_transaction.h"
 
 namespace torvinel::gm {
@@ -45,6 +46,10 @@ FolderTransaction::Options transactionOptions(std::string_view command);
 // (after the command's name) and gives none.
 std::optional<int> roundToUse(std::string_view command, const std::filesystem::path& dir,
                               std::optional<int> asked);
+
+// The folder of the name lists: the working directory, else the installed data folders (see
+// exchange/install_paths.h).
+DataFolder nameListFolder();
 
 // Uploads round 0 of a new game from gameDir and appends its game list entry; the uploaded
 // files are deleted. The exit status.

@@ -61,8 +61,7 @@ int evaluate(const EvaluateOptions& options) {
     else
         random.seedFromClock();
     DataFolder game(dir);
-    std::error_code ec;
-    DataFolder lists(fs::current_path(ec));
+    DataFolder lists = nameListFolder();
     StderrProgress progress(options.pace);
     StderrNotices notices;
     EvaluationContext ctx(*state, game, lists, random, progress, notices);
@@ -104,7 +103,8 @@ void addEvaluateCommand(CLI::App& app, int* status) {
         "A link, FIFO or folder at a move file's name is reported, never followed, and replaced\n"
         "by the generated file. Writes into the game folder the round file of round N + 1, the\n"
         "action log aktioNNN.dat and one result file resNN_PP.dat per player. Name lists\n"
-        "(sippenam.txt, dorfnam.txt, ...) are read from the working directory.\n"
+        "(sippenam.txt, dorfnam.txt, ...) are read from the working directory or the data folder\n"
+        "installed with the program (see torvinel-gm --help).\n"
         "\n"
         "All or nothing: the files are written under hidden names and put into place at the end,\n"
         "the round file last. A run that fails leaves the folder as it was; a run that is killed\n"

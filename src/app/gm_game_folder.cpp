@@ -13,10 +13,18 @@
 #include <fmt/format.h>
 
 #include "app/gm_commands.h"
+#include "exchange/install_paths.h"
 #include "state/round_file.h"
 #include "state/text.h"
 
 namespace torvinel::gm {
+
+DataFolder nameListFolder() {
+    std::error_code ec;
+    return DataFolder(exchange::findNameListFolder(std::filesystem::current_path(ec), exchange::runningProgramDir(),
+                                                   [](const char* n) { return std::getenv(n); }));
+}
+
 namespace fs = std::filesystem;
 std::optional<int> highestRound(const fs::path& dir) {
     std::optional<int> highest;

@@ -7,12 +7,14 @@
 #include <CLI/CLI.hpp>
 
 #include "app/gm_commands.h"
+#include "exchange/install_paths.h"
 
 int main(int argc, char** argv) {
     CLI::App app{
         "Torvinel game master: creates games and evaluates rounds.\n"
         "Progress texts go to stderr; the exit status is 0 on success."};
     app.require_subcommand(1);
+    app.footer(std::string("Where files are found:\n") + torvinel::exchange::kLookupOrderText);
     // A file size limit makes writes fail (and the run end cleanly, the folder unchanged)
     // instead of killing the process.
     std::signal(SIGXFSZ, SIG_IGN);

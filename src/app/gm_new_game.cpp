@@ -150,7 +150,7 @@ int runNewGame(const NewGameOptions& options) {
     params.seed = options.seed.empty() ? static_cast<std::uint32_t>(std::time(nullptr))
                                       : *parseWhole<std::uint32_t>(options.seed);
 
-    DataFolder lists(fs::current_path(ec));  // the name lists lie in the working directory
+    DataFolder lists = nameListFolder();
     Random random(params.seed);
     auto state = std::make_unique<GameState>();
     StderrNotices notices;
@@ -242,7 +242,7 @@ void addNewGameCommand(CLI::App& app, int* status) {
     cmd->footer(
         "Writes runde000.dat and the result files res00_00.dat (the game master's view of the whole\n"
         "island) to res00_NN.dat (one per position) into the game folder. Name lists (sippenam.txt,\n"
-        "sippen01.txt, ...) are read from the working directory; clans are called \"Dummy\" without\n"
+        "sippen01.txt, ...) are read from the working directory or the installed data folder; clans are called \"Dummy\" without\n"
         "them. Messages go to stderr; the exit status is 0 on success. All or nothing: the files are\n"
         "written under hidden names and put into place at the end; a run that fails leaves no game (and\n"
         "no folder it made), one that is killed at most hidden .torvinel.* files, which the next run\n"

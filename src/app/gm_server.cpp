@@ -15,6 +15,7 @@
 #include "exchange/exchange_commands.h"
 #include "exchange/games.h"
 #include "exchange/game_list.h"
+#include "exchange/install_paths.h"
 #include "exchange/run_due.h"
 #include "exchange/server_config.h"
 #include "exchange/zat.h"
@@ -25,13 +26,6 @@ namespace fs = std::filesystem;
 using namespace torvinel::exchange;
 
 namespace {
-
-// The folder of the running program: the installation file lies beside it.
-fs::path programDir() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::current_path(ec) : exe.parent_path();
-}
 
 struct ServerOptions {
     std::optional<std::string> server;
@@ -63,8 +57,10 @@ void addGameOptions(CLI::App* cmd, ServerOptions& options) {
 std::unique_ptr<Server> connectServer(std::string_view command, const std::optional<std::string>& address,
                                       ServerConfig* out = nullptr) {
     std::string error;
-    auto config = loadServerConfig(programDir() / kServerIniName, [](const char* n) { return std::getenv(n); },
-                                   address, error);
+    const EnvLookup env = [](const char* n) { return std::getenv(n); };
+    const fs::path ini = serverIniPath(runningProgramDir(), env);
+    if (auto warning = serverIniWarning(ini)) std::cerr << command << ": warning: " << *warning << '\n';
+    auto config = loadServerConfig(ini, env, address, error);
     if (!config) {
         std::cerr << command << ": " << error << '\n';
         return nullptr;
@@ -158,11 +154,10 @@ int runDueCommand(const ServerOptions& o, std::optional<std::uint32_t> seed) {
     if (!server) return 2;
     StderrNotices notices;
     StderrProgress progress;
-    std::error_code ec;
     // Each game's files pass through a folder of its own that is removed again.
     Exchange ex(*server, fs::current_path(), notices);
     ex.games = o.gamesDir;
-    DataFolder lists(fs::current_path(ec));
+    DataFolder lists = nameListFolder();
     EvaluationTools tools{lists, progress, seed, nullptr, nullptr};
     DueReport report = runDue(ex, tools, localNow());
     for (const auto& line : report.lines) std::cout << line << '\n';

@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "client/main_window.h"
+#include "exchange/install_paths.h"
 #include "exchange/server_config.h"
 #include "mapview/map_export.h"
 
@@ -113,7 +114,9 @@ int runDesktop(int argc, char** argv) {
     setup.programDir = programDir;
     if (options.gameDir.empty()) {
         std::string error;
-        if (auto config = exchange::loadServerConfig(programDir / exchange::kServerIniName, std::getenv, std::nullopt,
+        const fs::path ini = exchange::serverIniPath(programDir, std::getenv);
+        if (auto warning = exchange::serverIniWarning(ini)) std::cerr << "torvinel: warning: " << *warning << '\n';
+        if (auto config = exchange::loadServerConfig(ini, std::getenv, std::nullopt,
                                                      error)) {
             setup.serverConfig = *config;
             setup.server = exchange::makeServer(*config);

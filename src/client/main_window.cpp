@@ -35,6 +35,7 @@
 #include "client/wait_cursor.h"
 #include "exchange/exchange_commands.h"
 #include "exchange/game_list.h"
+#include "exchange/install_paths.h"
 #include "exchange/zat.h"
 #include "moveentry/alliance_dialog.h"
 #include "moveentry/message_dialog.h"
@@ -154,8 +155,9 @@ MainWindow::MainWindow(Presenter& presenter, ShellSetup setup, QWidget* parent)
     if (setup_.readSettingsFile) exchange::readSettings(settings_, settingsFile());
     zoom_ = zoomFromSettings(settings_.graphicFactor);
     server_ = setup_.server ? setup_.server : std::make_shared<NoServer>();
+    // The server's small files (the version file) are kept with the settings.
     exchange_ = std::make_unique<exchange::Exchange>(
-        *server_, programDir_, presenter_,
+        *server_, settingsFile().parent_path(), presenter_,
         [this](std::string_view text) { return presenter_.ask(QString(), fromGame(text)); });
     exchange_->games = gamesRootFor(programDir_, settings_);
 
@@ -180,7 +182,12 @@ MainWindow::~MainWindow() {
     if (qApp) qApp->removeEventFilter(this);
 }
 
-fs::path MainWindow::settingsFile() const { return programDir_ / exchange::kSettingsFileName; }
+fs::path MainWindow::settingsFile() const { return exchange::settingsFilePath(programDir_, std::getenv); }
+
+DataFolder MainWindow::nameLists() const {
+    std::error_code ec;
+    return DataFolder(exchange::findNameListFolder(fs::current_path(ec), programDir_, std::getenv));
+}
 
 std::tm MainWindow::now() const { return setup_.clock ? setup_.clock() : exchange::localNow(); }
 
@@ -369,7 +376,7 @@ void MainWindow::openGameList() {
 
 void MainWindow::openNewGame() {
     if (offlineMode_) return;
-    NewGameDialog dialog(*exchange_, presenter_, [this] { return now(); }, DataFolder(programDir_), seedFromClock,
+    NewGameDialog dialog(*exchange_, presenter_, [this] { return now(); }, nameLists(), seedFromClock,
                          this);
     dialog.exec();
     if (hasGame_) setTitle(TitleForm::StartUp, state_->round);
@@ -377,7 +384,7 @@ void MainWindow::openNewGame() {
 
 void MainWindow::openJoin() {
     if (selectedGame_.empty()) return;
-    JoinDialog dialog(*exchange_, selectedGame_, settings_.username, DataFolder(programDir_), this);
+    JoinDialog dialog(*exchange_, selectedGame_, settings_.username, nameLists(), this);
     dialog.exec();
 }
 
@@ -654,7 +661,7 @@ void MainWindow::evaluate() {
     EvaluationDialog::Request request;
     request.folder = gameDir_;
     request.round = latestRound_;
-    request.lists = programDir_;
+    request.lists = nameLists().dir();
     request.seed = evaluationSeed_;
     request.paced = evaluationPaced_;
     EvaluationDialog dialog(request, presenter_, this);
@@ -726,7 +733,7 @@ void MainWindow::fetchResult() {
     if (!hasGame_ || offlineMode_) return;
     auto outcome = exchange::FetchOutcome::Failed;
     runTransfer([&](const exchange::Exchange& ex, ProgressSink& progress) {
-        const DataFolder lists(programDir_);
+        const DataFolder lists = nameLists();
         exchange::EvaluationTools tools{lists, progress, std::nullopt, nullptr, nullptr};
         outcome = exchange::fetchResult(ex, gameName_, latestRound_, playerPosition_, tools);
     });

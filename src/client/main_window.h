@@ -100,6 +100,8 @@ public:
     const exchange::ServerConfig& serverConfig() const { return setup_.serverConfig; }
     const std::filesystem::path& programDir() const { return programDir_; }
     std::filesystem::path settingsFile() const;
+    // The name lists: the working directory, beside the program, the installed data folders.
+    DataFolder nameLists() const;
     const std::filesystem::path& gamesRoot() const { return exchange_->games; }
     std::tm now() const;
 

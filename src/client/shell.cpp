@@ -8,6 +8,7 @@
 
 #include "client/dialogs/dialog_geometry.h"
 #include "client/game_text.h"
+#include "exchange/install_paths.h"
 #include "state/result_file.h"
 #include "state/round_file.h"
 #include "state/version.h"
@@ -104,7 +105,7 @@ double zoomFromSettings(double factor) {
 QString zoomText(double factor) { return QString::asprintf("%3.1f", factor); }
 
 fs::path gamesRootFor(const fs::path& programDir, const exchange::Settings& settings) {
-    if (settings.dataPath.empty()) return programDir / "Games";
+    if (settings.dataPath.empty()) return exchange::defaultGamesRoot(programDir, std::getenv);
     // The dialog ends the path with a separator of either kind; the rest of the path is the
     // folder as typed.
     std::string path = settings.dataPath;

@@ -135,6 +135,9 @@ std::string settingsText(const Settings& s) {
 }
 
 bool writeSettings(const Settings& s, const std::filesystem::path& file) {
+    // An installed program's first save goes into a configuration folder not made yet.
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
     return DataFolder(file.parent_path()).writeFile(file.filename().string(), settingsText(s));
 }
 

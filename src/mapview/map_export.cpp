@@ -15,6 +15,7 @@
 
 #include "client/game_text.h"
 #include "client/shell.h"
+#include "exchange/install_paths.h"
 
 namespace torvinel::mapview {
 namespace {
@@ -108,8 +109,8 @@ int runMapExport(int argc, char** argv) {
     QGuiApplication app(qtArgc, argv);
 
     exchange::Settings settings;
-    exchange::readSettings(settings, QCoreApplication::applicationDirPath().toStdString() + "/" +
-                                         exchange::kSettingsFileName);
+    exchange::readSettings(settings,
+                           exchange::settingsFilePath(QCoreApplication::applicationDirPath().toStdString(), std::getenv));
     StderrNotices notices;
     const auto model = loadMapModel(DataFolder(gameDir), view->round, view->position, step, notices);
     if (!model) return 1;

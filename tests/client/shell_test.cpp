@@ -76,7 +76,10 @@ TEST(ShellZoomTest, FloorAndCapByClamping) {
 
 TEST(ShellPathsTest, OneGamesRoot) {
     exchange::Settings settings;
-    EXPECT_EQ(gamesRootFor("/opt/t", settings), std::filesystem::path("/opt/t/Games"));
+    // Without a data path: beside a program folder it may write to (an installed one is in
+    // the install paths' tests).
+    ScratchDir program;
+    EXPECT_EQ(gamesRootFor(program.path(), settings), program / "Games");
     settings.dataPath = "/srv/t/";
     EXPECT_EQ(gamesRootFor("/opt/t", settings), std::filesystem::path("/srv/t/Games"));
     settings.dataPath = "/srv/t\\";
