@@ -116,20 +116,6 @@ std::vector<double> comparisonValues(const RealmRound& values, int type) {
 
 namespace {
 
-ResultCache::Signature roundFileSignature(const DataFolder& folder, int round) {
-    ResultCache::Signature sig;
-    const std::filesystem::path path = folder.resolve(roundFileName(round));
-    if (path.empty()) return sig;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return sig;
-    sig.size = std::filesystem::file_size(path, ec);
-    if (ec) return sig;
-    sig.written = std::filesystem::last_write_time(path, ec);
-    if (ec) return sig;
-    sig.present = true;
-    return sig;
-}
-
 // Passes each text on once: the readers report a missing file wherever they meet it (the
 // result reader once for the round itself and once more in every later round's name search),
 // and a load must not turn one missing file into a row of boxes.
@@ -221,7 +207,7 @@ StatisticsModel loadGameMaster(const StatisticsKey& key, NoticeSink& notices, Ro
 const RoundValuesCache::Round* RoundValuesCache::get(const DataFolder& folder, int round,
                                                      std::unique_ptr<GameState>& scratch, NoticeSink& notices) {
     const std::tuple<std::string, int> key{folder.dir().string(), round};
-    const ResultCache::Signature sig = roundFileSignature(folder, round);
+    const ResultCache::Signature sig = ResultCache::signatureOfFile(folder, roundFileName(round));
     if (sig.present)
         if (auto it = rounds_.find(key); it != rounds_.end() && it->second.signature == sig) return &it->second.values;
     rounds_.erase(key);

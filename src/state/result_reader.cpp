@@ -356,8 +356,12 @@ ResultDigest digestResultFile(LineReader& lines) {
 // Cache
 
 ResultCache::Signature ResultCache::signatureOf(const DataFolder& folder, int round, int player) {
+    return signatureOfFile(folder, resultFileName(round, player));
+}
+
+ResultCache::Signature ResultCache::signatureOfFile(const DataFolder& folder, std::string_view name) {
     Signature sig;
-    const std::filesystem::path path = folder.resolve(resultFileName(round, player));
+    const std::filesystem::path path = folder.resolve(name);
     if (path.empty()) return sig;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return sig;

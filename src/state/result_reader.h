@@ -77,6 +77,8 @@ public:
 
     // The current signature of the result file of (round, player) in the folder.
     static Signature signatureOf(const DataFolder& folder, int round, int player);
+    // The same for any file of the folder (a round file, for caches of round values).
+    static Signature signatureOfFile(const DataFolder& folder, std::string_view name);
 
     // The digest of that file as it is now (read again only when sig differs from the cached
     // one); none when it cannot be opened.

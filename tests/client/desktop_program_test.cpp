@@ -14,24 +14,8 @@ namespace {
 using test::ScratchDir;
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int status = -1;
-    QString err;
-};
-
-ProgramRun runDesktop(const QStringList& args) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // No display: the program must find its own way to paint.
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TORVINEL_DESKTOP_PROGRAM), args);
-    if (!process.waitForFinished(60000)) return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
+using test::ProgramRun;
+constexpr auto runDesktop = test::runDesktopProgram;
 
 TEST(DesktopProgramTest, ScreenshotOfAGameFolderWithoutADisplay) {
     ScratchDir dir;

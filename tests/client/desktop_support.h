@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QProcess>
 #include <QTimer>
 #include <atomic>
 #include <filesystem>
@@ -68,6 +69,32 @@ inline void clickInNextModal(const QString& buttonName) {
         ASSERT_NE(button, nullptr);
         button->click();
     });
+}
+
+
+// What a run of the real desktop program gave: its exit status (-1: it did not end normally
+// within a minute) and its stderr.
+struct ProgramRun {
+    int status = -1;
+    QString err;
+};
+
+// The real program with no display and no platform asked for: it must find its own way.
+inline ProgramRun runDesktopProgram(const QStringList& args) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TORVINEL_DESKTOP_PROGRAM), args);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
 }  // namespace torvinel::client::test

@@ -34,28 +34,8 @@ using client::ShellSetup;
 using torvinel::test::ScratchDir;
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int status = -1;
-    QString err;
-};
-
-// The real program with no display and no platform asked for.
-ProgramRun runProgram(const QStringList& args) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(TORVINEL_DESKTOP_PROGRAM), args);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
+using client::test::ProgramRun;
+constexpr auto runProgram = client::test::runDesktopProgram;
 
 QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
 
