@@ -18,7 +18,7 @@ done
 mkdir -p "$out"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/torvinel-e2e-move.XXXXXX")
-xvfb_pid= app_pid= ftp_pid=
+xvfb_pid='' app_pid='' ftp_pid=''
 cleanup() {
   [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
   [[ -n $ftp_pid ]] && kill "$ftp_pid" 2>/dev/null || true
@@ -87,7 +87,8 @@ for _ in $(seq 1 100); do
   xdotool getmouselocation >/dev/null 2>&1 && break
   sleep 0.1
 done
-xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb did not start"
+# Our own server, not one another program started on that number meanwhile.
+kill -0 "$xvfb_pid" 2>/dev/null && xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb did not start"
 
 # The server comes from the environment; the password is never on a command line.
 export TORVINEL_SERVER=ftp://127.0.0.1:$port TORVINEL_SERVER_USER=spielleiter TORVINEL_SERVER_PASSWORD=geheim
