@@ -430,7 +430,8 @@ TEST_F(GameWindowTest, ADataPathHoldsEveryGameAndTheProgramPathHasNoLengthLimit)
 
 TEST_F(GameWindowTest, TheRoundButtonsLieWhereTheEndToEndTestClicks) {
     // desktop_e2e.sh clicks "<<" at x 83 and ">>" at x 264, 156 pixels above the bottom of
-    // the window (1228 × 736 on its 1280 × 800 screen).
+    // the window (1228 × 736 on its 1280 × 800 screen); desktop_e2e_move.sh "Zug kopieren"
+    // at x 221, 84 pixels above it.
     MainWindow w(presenter_, setup());
     w.resize(1228, 736);
     w.show();
@@ -442,6 +443,9 @@ TEST_F(GameWindowTest, TheRoundButtonsLieWhereTheEndToEndTestClicks) {
     ASSERT_NE(forward, nullptr);
     EXPECT_EQ(back->objectName(), QStringLiteral("403"));
     EXPECT_EQ(forward->objectName(), QStringLiteral("404"));
+    const QWidget* copy = w.childAt(221, 736 - 84);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->objectName(), QStringLiteral("417"));
 }
 
 TEST_F(GameWindowTest, MapPanelScrollsOverTheMapOnly) {

@@ -27,6 +27,7 @@
 #include "state/coord.h"
 #include "state/move_files.h"
 #include "state/text.h"
+#include "support/test_support.h"
 
 namespace torvinel::moveentry {
 namespace {
@@ -177,6 +178,36 @@ TEST_F(MoveEntryTest, ALineBuiltByClicksAndATypedCountIsSavedInTheLatestRound) {
     EXPECT_EQ(control<QLabel>(d, 301)->text(), QStringLiteral("Zahl der Befehlszeilen : 1"));
 }
 
+TEST_F(MoveEntryTest, TheEstimateShowsQuestionMarksPastFireBattleOrRainAndALowerBoundPastAnUnseenField) {
+    struct Case {
+        char first, second;
+        const char* shown;
+    };
+    // Water costs 10 steps; what lies past an unseen field is at least that.
+    const Case cases[] = {{'f', 'w', "???"}, {'k', 'w', "???"}, {'r', 'w', "???"}, {'w', ' ', "> 10"}, {'w', 'w', "20"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        auto w = window();
+        const FieldXY start = ownField(*w);
+        const int dx = start.x + 2 <= w->state().mapWidth ? 1 : -1;
+        const FieldXY one{start.x + dx, start.y}, two{start.x + 2 * dx, start.y};
+        // What the player's map shows on the two fields the line walks over.
+        auto& state = const_cast<GameState&>(w->state());
+        state.surface[one] = c.first;
+        state.surface[two] = c.second;
+
+        w->dispatch(111);
+        MoveEntryDialog* d = w->moveEntry();
+        ASSERT_NE(d, nullptr);
+        press(d, 401);
+        emit w->mapPanel()->fieldPressed(start.x, start.y);
+        control<QLineEdit>(d, 201)->setText(QStringLiteral("5"));
+        emit w->mapPanel()->fieldPressed(two.x, two.y);
+        ASSERT_EQ(d->mode(), MoveEntryDialog::Mode::Building);
+        EXPECT_EQ(control<QLabel>(d, 303)->text(), QString::fromLatin1(c.shown));
+    }
+}
+
 TEST_F(MoveEntryTest, TenCharactersAreTooShortOneTokenMoreIsSaved) {
     auto w = window();
     const FieldXY start = ownField(*w);
@@ -272,6 +303,25 @@ TEST_F(MoveEntryTest, DeletingRemovesOnlyTheFirstOfTwoEqualLines) {
     EXPECT_EQ(list->currentRow(), 2);
 }
 
+TEST_F(MoveEntryTest, ADeleteWhoseRewriteFailsLeavesTheFileIntactWithAWarning) {
+    const std::string move = "ab001,alle,n\r\nab002,alle,s\r\nab003,0010,o\r\n";
+    writeFile(game_ / moveFileName(2, 1), move);
+    auto w = window();
+    w->dispatch(111);
+    MoveEntryDialog* d = w->moveEntry();
+    auto* list = control<QListWidget>(d, 136);
+    ASSERT_EQ(list->count(), 3);
+    list->setCurrentRow(0);
+    {
+        // The rewritten file cannot be written as on a full disk.
+        torvinel::test::FileSizeLimit limit(4);
+        press(d, 402);
+    }
+    EXPECT_EQ(moveFile(2), move);
+    EXPECT_TRUE(boxed(QString::fromUtf8("Datei mit den Zügen kann nicht geöffnet werden !")));
+    EXPECT_EQ(list->count(), 3);
+}
+
 TEST_F(MoveEntryTest, TheCheckMarksRefusedLinesAndWarnsBeforeSendingWithoutBlocking) {
     ScratchDir serverRoot;
     fs::create_directories(serverRoot / "html/Torvinel/Games/Nebelsee");
@@ -339,6 +389,60 @@ TEST_F(MoveEntryTest, AMessageNeedsARecipientAndText) {
     d.send();
     EXPECT_EQ(readFile(file), "Tweet:J\xf6rg:Gruss\r\n");
     EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+TEST_F(MoveEntryTest, ALongMessageGoesOnInAmpersandLinesAndAColonInTheRecipientIsRefused) {
+    auto w = window();
+    const fs::path file = game_ / moveFileName(2, 1);
+    auto state = withNames(*w);
+    state->player(3).playerName = "Ber:nd";
+    MessageDialog d(presenter_, *state, 1, game_, moveFileName(2, 1));
+    auto* list = d.findChild<QListWidget*>(QStringLiteral("136"));
+    auto* text = d.findChild<QPlainTextEdit*>(QStringLiteral("201"));
+    d.findChild<QRadioButton*>(QStringLiteral("111"))->setChecked(true);
+    QListWidgetItem* colon = nullptr;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == QStringLiteral("Ber:nd")) colon = list->item(i);
+    ASSERT_NE(colon, nullptr);
+    list->setCurrentItem(colon);
+    text->setPlainText(QStringLiteral("Hallo"));
+    d.send();
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    bool refused = false;
+    for (const auto& box : presenter_.boxes) refused = refused || box.text.contains(QStringLiteral("Doppelpunkt"));
+    EXPECT_TRUE(refused);
+
+    // 300 characters to all: nothing cut, every piece a move file line.
+    std::string words;
+    while (words.size() < 300) words += "wort" + std::to_string(words.size() % 10) + " ";
+    words.resize(300);
+    d.findChild<QRadioButton*>(QStringLiteral("112"))->setChecked(true);
+    text->setPlainText(QString::fromLatin1(words));
+    d.send();
+    ASSERT_EQ(d.result(), QDialog::Accepted);
+    const std::string written = readFile(file);
+    std::string joined;
+    int lines = 0;
+    for (std::size_t begin = 0; begin < written.size(); ++lines) {
+        const std::size_t end = written.find("\r\n", begin);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = written.substr(begin, end - begin);
+        EXPECT_LE(line.size(), 140u) << line;
+        ASSERT_TRUE(line.starts_with("Tweet:alle:")) << line;
+        std::string rest = line.substr(11);
+        if (lines > 0) {
+            ASSERT_TRUE(rest.starts_with('&')) << line;
+            rest.erase(0, 1);
+        }
+        joined += rest;
+        begin = end + 2;
+    }
+    EXPECT_GE(lines, 3);
+    // Pieces break at blanks, which the break itself stands for.
+    std::erase(joined, ' ');
+    std::erase(words, ' ');
+    EXPECT_EQ(joined, words);
 }
 
 TEST_F(MoveEntryTest, AnAllyTwiceIsOneLineAndRemovingWritesBundMinus) {

@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# End to end under a virtual X display against a real FTP server on loopback: a player logs
+# in, loads a game, opens the move entry by a double click on an own clan's field, builds a
+# line by clicks and a typed count, closes the entry (which uploads the move) and copies the
+# move to the clipboard, all as a person would; a screenshot of the open entry is kept.
+#   desktop_e2e_move.sh TORVINEL TORVINEL_GM FTP_SERVER_SCRIPT OUTPUT_DIR
+# Exits 77 (skipped) when Xvfb, xdotool, xclip, ImageMagick's import or pyftpdlib is missing.
+set -euo pipefail
+torvinel=$1 gm=$2 ftp_script=$3 out=$4
+python=/usr/bin/python3
+for tool in Xvfb xdotool xclip import "$python"; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+"$python" -c 'import pyftpdlib' 2>/dev/null || { echo "skipped: pyftpdlib is not installed"; exit 77; }
+mkdir -p "$out"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/torvinel-e2e-move.XXXXXX")
+xvfb_pid='' app_pid='' ftp_pid=''
+cleanup() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n $ftp_pid ]] && kill "$ftp_pid" 2>/dev/null || true
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "$1"; [[ -f $work/torvinel.log ]] && cat "$work/torvinel.log"; exit 1; }
+
+# The server: a user list with the player and a game list with a running game.
+root=$work/root
+server_game=$root/html/Torvinel/Games/Nebelsee
+mkdir -p "$server_game"
+printf 'erika\r\ngeheim\r\ne@x\r\n----------\r\n' >"$root/html/Torvinel/UserList2.txt"
+printf '%s\r\n' "Name of the Game   : Nebelsee" "Start date         : 24.12.2026" "Start time         : 19:00" \
+  "Interval (Minutes) : 1440" "Size x             : 30" "Size y             : 24" "Number of Players  : 4" \
+  "Free Positions     : 0" "Actual Round       : 3" "Status             : running" \
+  "------------------------------------------------------------" >"$root/html/Torvinel/Games/ListOfGames.txt"
+"$python" "$ftp_script" "$root" spielleiter geheim >"$work/ftp.out" 2>"$work/ftp.log" &
+ftp_pid=$!
+port=
+for _ in $(seq 1 100); do
+  port=$(head -n 1 "$work/ftp.out" 2>/dev/null || true)
+  [[ -n $port ]] && break
+  sleep 0.1
+done
+[[ -n $port ]] || { cat "$work/ftp.log"; fail "the FTP server did not start"; }
+
+# The program's folder: the program, the last user name, and the player's game played for
+# three rounds (the player holds position 4).
+prog=$work/prog
+mkdir -p "$prog/Games"
+cp "$torvinel" "$prog/torvinel"
+printf 'Username = erika\r\n' >"$prog/user.cfg"
+game=$prog/Games/Nebelsee
+"$gm" new-game "$game" --name Nebelsee --players 4 --width 30 --height 24 --interval 1440 \
+  --start "24.12.2026 19:00" --victory 3 --seed 3 >/dev/null 2>&1
+for seed in 11 12 13; do "$gm" evaluate "$game" --seed "$seed" >/dev/null 2>&1; done
+
+# An own clan with room for three fields to the west, and at least five people.
+clan=$("$gm" report "$game" --player 4 |
+  awk '/^clans:/ {on = 1; next} /^settlements:/ {on = 0} on && $1 ~ /^[a-z][a-z][0-9][0-9][0-9]$/ && $3 >= 5 {print $1}' |
+  while read -r f; do
+    c=$(( ($(printf '%d' "'${f:0:1}") - 97) * 26 + $(printf '%d' "'${f:1:1}") - 96 ))
+    r=$((10#${f:2:3}))
+    if ((c >= 4 && r <= 16)); then echo "$f $c $r"; break; fi
+  done)
+[[ -n $clan ]] || fail "no own clan with room to the west"
+read -r clan_field column row <<<"$clan"
+letters=abcdefghijklmnopqrstuvwxyz
+target_column=$((column - 3))
+target_field=${letters:$(((target_column - 1) / 26)):1}${letters:$(((target_column - 1) % 26)):1}${clan_field:2:3}
+expected_line="$clan_field,0005,w,w,w"
+echo "clan at $clan_field ($column, $row): the line $expected_line to $target_field"
+
+# A free display number.
+display=
+for n in $(seq 191 240); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=:$n; break; fi
+done
+[[ -n $display ]] || fail "no free X display number"
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 1 100); do
+  xdotool getmouselocation >/dev/null 2>&1 && break
+  sleep 0.1
+done
+# Our own server, not one another program started on that number meanwhile.
+kill -0 "$xvfb_pid" 2>/dev/null && xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb did not start"
+
+# The server comes from the environment; the password is never on a command line.
+export TORVINEL_SERVER=ftp://127.0.0.1:$port TORVINEL_SERVER_USER=spielleiter TORVINEL_SERVER_PASSWORD=geheim
+(cd "$prog" && exec ./torvinel) >"$work/torvinel.log" 2>&1 &
+app_pid=$!
+
+window_named() {  # pattern: the first window whose title matches, waited for
+  local w=
+  for _ in $(seq 1 150); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [[ -n $w ]] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+shot() { import -window root "$out/$1"; }
+keys() {  # window, keys...: typed into the window as a person would
+  local w=$1; shift
+  xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
+  xdotool key --delay 80 "$@"
+  sleep 0.3
+}
+click_in() {  # window x y [repeat]: a click (or a double click) at a point of the window
+  xdotool mousemove --window "$1" "$2" "$3" click --repeat "${4:-1}" --delay 120 1
+  sleep 0.4
+}
+
+login=$(window_named '^Login$') || fail "the login did not appear"
+xdotool windowactivate --sync "$login" 2>/dev/null || xdotool windowfocus --sync "$login"
+xdotool type --delay 60 geheim
+keys "$login" Return
+list=$(window_named '^Spiele$') || fail "the game list did not appear"
+sleep 0.5
+keys "$list" Down
+keys "$list" Tab space
+main=$(window_named '^Torvinel "Nebelsee"') || fail "no game was loaded"
+[[ $(xdotool getwindowname "$main") == *', Position 4) - Runde 3' ]] || fail "unexpected title: $(xdotool getwindowname "$main")"
+sleep 0.5
+
+# The middle of a field on the map at zoom 1 (origin aa001), as desktop_e2e.sh finds it.
+field_x() { echo $((300 + ($1 * 240 + 24) / 10 + 12)); }
+field_y() { echo $((28 + ($1 * 240 + 48) / 10 + 12)); }
+
+# A double click on the own clan's field opens the move entry.
+click_in "$main" "$(field_x "$column")" "$(field_y "$row")" 2
+entry=$(window_named '^Züge erstellen$') || fail "the move entry did not open"
+sleep 0.5
+shot desktop_e2e_move_opened.png
+# The press of that double click already started a line on the clan's field.
+eval "$(xdotool getwindowgeometry --shell "$entry" | sed 's/^/ENTRY_/')"
+echo "move entry at $ENTRY_X,$ENTRY_Y, $ENTRY_WIDTH x $ENTRY_HEIGHT"
+keys "$entry" 5
+# A click three fields to the west walks there; a double click on the group's field ends the line.
+click_in "$main" "$(field_x "$target_column")" "$(field_y "$row")"
+shot desktop_e2e_move_line.png
+click_in "$main" "$(field_x "$target_column")" "$(field_y "$row")" 2
+local_move=$game/zug03_04.txt
+for _ in $(seq 1 50); do
+  [[ -s $local_move ]] && break
+  sleep 0.1
+done
+[[ -s $local_move ]] || fail "no move file was written"
+shot desktop_e2e_move_entry.png
+[[ $(cat "$local_move") == "$expected_line"$'\r' ]] || fail "the move file holds $(od -c "$local_move" | head -n 5)"
+
+# "Schließen" (bottom right of the entry) sends the move.
+click_in "$entry" $((ENTRY_WIDTH - 52)) $((ENTRY_HEIGHT - 23))
+server_move=$server_game/zug03_04.txt
+for _ in $(seq 1 100); do
+  cmp -s "$local_move" "$server_move" && break
+  sleep 0.1
+done
+cmp "$local_move" "$server_move" || fail "the move on the server is not the local move"
+shot desktop_e2e_move_sent.png
+xdotool key Return  # the box that says the move was sent (it holds the focus)
+sleep 0.3
+
+# "Zug kopieren" of the control panel, below "<<" and ">>" (a desktop test checks the points).
+eval "$(xdotool getwindowgeometry --shell "$main")"
+click_in "$main" 221 $((HEIGHT - 84))
+name=$("$gm" report "$game" --player 4 | sed -n '1s/.*player 4 "\([^"]*\)".*/\1/p')
+expected=$(printf '%s\n' ---------- "Spiel : Nebelsee" "Spielername : $name" "Spielernummer : 4" "Runde : 3" ---------- \
+  "Dateiname : zug03_04.txt" ---------- "$expected_line" ----------)
+copied=
+for _ in $(seq 1 50); do
+  copied=$(xclip -o -selection clipboard 2>/dev/null || true)
+  [[ $copied == "$expected" ]] && break
+  sleep 0.1
+done
+[[ $copied == "$expected" ]] || fail "the clipboard holds: $copied"
+shot desktop_e2e_move_copied.png
+xdotool key Return
+sleep 0.3
+kill -0 "$app_pid" || fail "the program ended"
+echo "screenshots in $out: desktop_e2e_move_opened.png desktop_e2e_move_line.png desktop_e2e_move_entry.png desktop_e2e_move_sent.png desktop_e2e_move_copied.png"
