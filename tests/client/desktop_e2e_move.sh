@@ -74,21 +74,9 @@ target_field=${letters:$(((target_column - 1) / 26)):1}${letters:$(((target_colu
 expected_line="$clan_field,0005,w,w,w"
 echo "clan at $clan_field ($column, $row): the line $expected_line to $target_field"
 
-# A free display number.
-display=
-for n in $(seq 191 240); do
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=:$n; break; fi
-done
-[[ -n $display ]] || fail "no free X display number"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 1 100); do
-  xdotool getmouselocation >/dev/null 2>&1 && break
-  sleep 0.1
-done
-# Our own server, not one another program started on that number meanwhile.
-kill -0 "$xvfb_pid" 2>/dev/null && xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb did not start"
+# shellcheck source=e2e_display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_display.sh"
+start_display || fail "Xvfb did not start"
 
 # The server comes from the environment; the password is never on a command line.
 export TORVINEL_SERVER=ftp://127.0.0.1:$port TORVINEL_SERVER_USER=spielleiter TORVINEL_SERVER_PASSWORD=geheim
