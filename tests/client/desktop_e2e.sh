@@ -22,8 +22,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# shellcheck source=e2e_display.sh
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_display.sh"
+# shellcheck source=e2e_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 start_display || { echo "Xvfb did not start"; exit 1; }
 
 # A game of four computer realms, played for three rounds.

@@ -28,35 +28,10 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "$1"; [[ -f $work/torvinel.log ]] && cat "$work/torvinel.log"; exit 1; }
 
-# The server: a user list with the player and a game list with a running game.
-root=$work/root
+# shellcheck source=e2e_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+start_online_game || fail "the server or the game could not be set up"
 server_game=$root/html/Torvinel/Games/Nebelsee
-mkdir -p "$server_game"
-printf 'erika\r\ngeheim\r\ne@x\r\n----------\r\n' >"$root/html/Torvinel/UserList2.txt"
-printf '%s\r\n' "Name of the Game   : Nebelsee" "Start date         : 24.12.2026" "Start time         : 19:00" \
-  "Interval (Minutes) : 1440" "Size x             : 30" "Size y             : 24" "Number of Players  : 4" \
-  "Free Positions     : 0" "Actual Round       : 3" "Status             : running" \
-  "------------------------------------------------------------" >"$root/html/Torvinel/Games/ListOfGames.txt"
-"$python" "$ftp_script" "$root" spielleiter geheim >"$work/ftp.out" 2>"$work/ftp.log" &
-ftp_pid=$!
-port=
-for _ in $(seq 1 100); do
-  port=$(head -n 1 "$work/ftp.out" 2>/dev/null || true)
-  [[ -n $port ]] && break
-  sleep 0.1
-done
-[[ -n $port ]] || { cat "$work/ftp.log"; fail "the FTP server did not start"; }
-
-# The program's folder: the program, the last user name, and the player's game played for
-# three rounds (the player holds position 4).
-prog=$work/prog
-mkdir -p "$prog/Games"
-cp "$torvinel" "$prog/torvinel"
-printf 'Username = erika\r\n' >"$prog/user.cfg"
-game=$prog/Games/Nebelsee
-"$gm" new-game "$game" --name Nebelsee --players 4 --width 30 --height 24 --interval 1440 \
-  --start "24.12.2026 19:00" --victory 3 --seed 3 >/dev/null 2>&1
-for seed in 11 12 13; do "$gm" evaluate "$game" --seed "$seed" >/dev/null 2>&1; done
 
 # An own clan with room for three fields to the west, and at least five people.
 clan=$("$gm" report "$game" --player 4 |
@@ -74,8 +49,6 @@ target_field=${letters:$(((target_column - 1) / 26)):1}${letters:$(((target_colu
 expected_line="$clan_field,0005,w,w,w"
 echo "clan at $clan_field ($column, $row): the line $expected_line to $target_field"
 
-# shellcheck source=e2e_display.sh
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_display.sh"
 start_display || fail "Xvfb did not start"
 
 # The server comes from the environment; the password is never on a command line.

@@ -1,0 +1,54 @@
+# Sourced by the end-to-end scripts. Both functions need $work; start_online_game also
+# $python, $ftp_script, $torvinel and $gm.
+
+# Starts Xvfb on a display number it picks itself (so that runs side by side never take the
+# same one), exports DISPLAY and sets xvfb_pid.
+start_display() {
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 1 300); do
+    [[ -s $work/display ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [[ -s $work/display ]] || { cat "$work/xvfb.log"; return 1; }
+  export DISPLAY=:$(head -n 1 "$work/display")
+  for _ in $(seq 1 300); do
+    xdotool getmouselocation >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  cat "$work/xvfb.log"
+  return 1
+}
+
+# The FTP server on loopback holding a user list with the player erika and a game list with
+# the running game Nebelsee; the program's folder beside it with the program, the last user
+# name, and the player's game played for three rounds (the player holds position 4). Sets
+# root, ftp_pid, port, prog and game.
+start_online_game() {
+  root=$work/root
+  mkdir -p "$root/html/Torvinel/Games/Nebelsee"
+  printf 'erika\r\ngeheim\r\ne@x\r\n----------\r\n' >"$root/html/Torvinel/UserList2.txt"
+  printf '%s\r\n' "Name of the Game   : Nebelsee" "Start date         : 24.12.2026" "Start time         : 19:00" \
+    "Interval (Minutes) : 1440" "Size x             : 30" "Size y             : 24" "Number of Players  : 4" \
+    "Free Positions     : 0" "Actual Round       : 3" "Status             : running" \
+    "------------------------------------------------------------" >"$root/html/Torvinel/Games/ListOfGames.txt"
+  "$python" "$ftp_script" "$root" spielleiter geheim >"$work/ftp.out" 2>"$work/ftp.log" &
+  ftp_pid=$!
+  port=
+  for _ in $(seq 1 100); do
+    port=$(head -n 1 "$work/ftp.out" 2>/dev/null || true)
+    [[ -n $port ]] && break
+    sleep 0.1
+  done
+  [[ -n $port ]] || { cat "$work/ftp.log"; echo "the FTP server did not start"; return 1; }
+
+  prog=$work/prog
+  mkdir -p "$prog/Games"
+  cp "$torvinel" "$prog/torvinel"
+  printf 'Username = erika\r\n' >"$prog/user.cfg"
+  game=$prog/Games/Nebelsee
+  "$gm" new-game "$game" --name Nebelsee --players 4 --width 30 --height 24 --interval 1440 \
+    --start "24.12.2026 19:00" --victory 3 --seed 3 >/dev/null 2>&1
+  for seed in 11 12 13; do "$gm" evaluate "$game" --seed "$seed" >/dev/null 2>&1; done
+}
