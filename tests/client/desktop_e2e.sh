@@ -53,7 +53,6 @@ click() {  # x y: a click as a person makes it, at a point of the window
   xdotool mousemove --window "$window" "$1" "$2" click 1
   sleep 0.3
 }
-shot() { import -window root "$out/$1"; }
 back_x=83 forward_x=264 row_from_bottom=156
 row_y=$((HEIGHT - row_from_bottom))
 

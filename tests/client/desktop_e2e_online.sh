@@ -38,22 +38,6 @@ export TORVINEL_SERVER=ftp://127.0.0.1:$port TORVINEL_SERVER_USER=spielleiter TO
 (cd "$prog" && exec ./torvinel) >"$work/torvinel.log" 2>&1 &
 app_pid=$!
 
-window_named() {  # pattern: the first window whose title matches, waited for
-  local w=
-  for _ in $(seq 1 150); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    [[ -n $w ]] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-shot() { import -window root "$out/$1"; }
-keys() {  # window, keys...: typed into the window as a person would
-  local w=$1; shift
-  xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
-  xdotool key --delay 80 "$@"
-  sleep 0.3
-}
 
 # The login proposes the last user name and waits for the password.
 login=$(window_named '^Login$') || fail "the login did not appear"

@@ -52,3 +52,22 @@ start_online_game() {
     --start "24.12.2026 19:00" --victory 3 --seed 3 >/dev/null 2>&1
   for seed in 11 12 13; do "$gm" evaluate "$game" --seed "$seed" >/dev/null 2>&1; done
 }
+
+# What a person does at the screen, with xdotool: the first window whose title matches the
+# pattern (waited for), a screenshot into $out, keys typed into a window.
+window_named() {
+  local w=
+  for _ in $(seq 1 150); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [[ -n $w ]] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+shot() { import -window root "$out/$1"; }
+keys() {  # window, keys...
+  local w=$1; shift
+  xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w"
+  xdotool key --delay 80 "$@"
+  sleep 0.3
+}
