@@ -1,11 +1,13 @@
 // Repainting the island map of the largest game (130 x 100 fields, 12 realms) from its
 // loaded model, at zoom 1 and at the smallest zoom, in round 1 and round 40, for a realm
-// and for the game master. A repaint should fit one 60 Hz frame, and round 40 (more clans,
-// more borders, more remembered fields) should cost little more than round 1.
+// and for the game master: drawn anew (after a change of round, zoom, origin or overlay; and
+// every print and export) and copied by the panel's canvas (uncovered with nothing changed).
+// A repaint should fit one 60 Hz frame, and round 40 (more clans, more borders, more
+// remembered fields) should cost little more than round 1.
 //
-// The game is the folder named by TORVINEL_BENCH_GAME (made e.g. by scripts/run --players 12
-// --width 130 --height 100 and enough evaluations); without it, forty rounds are played
-// here first, which takes a while.
+// Forty rounds of the computer's play are played here first, which takes a while: into the
+// folder named by TORVINEL_BENCH_GAME when it holds no game yet (and kept there for the next
+// run), else into a scratch folder.
 
 #include <benchmark/benchmark.h>
 
@@ -13,11 +15,13 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "bench_game.h"
 #include "evaluation/evaluation.h"
 #include "evaluation/phases.h"
+#include "mapview/map_canvas.h"
 #include "mapview/map_renderer.h"
 #include "state/result_file.h"
 #include "state/round_file.h"
@@ -53,7 +57,12 @@ void playGame(const DataFolder& game) {
 const DataFolder& benchGame() {
     static bench::BenchFolder folder;
     static const DataFolder game = [] {
-        if (const char* given = std::getenv("TORVINEL_BENCH_GAME")) return DataFolder(given);
+        if (const char* given = std::getenv("TORVINEL_BENCH_GAME")) {
+            const DataFolder kept(given);
+            std::filesystem::create_directories(given);
+            if (!std::filesystem::exists(std::filesystem::path(given) / "runde040.dat")) playGame(kept);
+            return kept;
+        }
         playGame(DataFolder(folder.path()));
         return DataFolder(folder.path());
     }();
@@ -84,6 +93,35 @@ void BM_RepaintMap(benchmark::State& run) {
     run.counters["pixels"] = static_cast<double>(image.width()) * image.height();
 }
 BENCHMARK(BM_RepaintMap)
+    ->ArgsProduct({{1, kRounds}, {10, 4}, {1, 0}})
+    ->ArgNames({"round", "zoom10", "player"})
+    ->Unit(benchmark::kMillisecond);
+
+// What the map panel does when the whole map is uncovered again with nothing changed (a
+// pop-up or another window moving over it): a copy of the picture it drew for the view.
+void BM_RepaintPanel(benchmark::State& run) {
+    const int round = static_cast<int>(run.range(0));
+    const float zoom = static_cast<float>(run.range(1)) / 10.0f;
+    const int position = static_cast<int>(run.range(2));
+    RecordingNotices notices;
+    const auto model = mapview::loadMapModel(benchGame(), round, position, 0, notices);
+    if (!model) {
+        run.SkipWithError("the round cannot be read");
+        return;
+    }
+    mapview::DrawOptions options;
+    options.scaleX = options.scaleY = zoom;
+    options.showLastMove = options.showNewMove = true;
+    mapview::MapCanvas canvas;
+    const QSize size = mapview::MapRenderer::drawingSize(*model, options);
+    QImage surface(size, QImage::Format_RGB32);
+    for (auto _ : run) {
+        QPainter painter(&surface);
+        canvas.paint(painter, *model, options, size, 1.0, surface.rect());
+    }
+    if (canvas.drawings() != 1) run.SkipWithError("the canvas drew the map more than once");
+}
+BENCHMARK(BM_RepaintPanel)
     ->ArgsProduct({{1, kRounds}, {10, 4}, {1, 0}})
     ->ArgNames({"round", "zoom10", "player"})
     ->Unit(benchmark::kMillisecond);

@@ -242,6 +242,7 @@ void MapPanel::updateScrollBars() {
 
 void MapPanel::setModel(std::shared_ptr<mapview::MapModel> model) {
     model_ = std::move(model);
+    canvas_.invalidate();
     // Another round: the field under the mouse is news again.
     hovered_.reset();
     dragStart_.reset();
@@ -251,6 +252,7 @@ void MapPanel::setModel(std::shared_ptr<mapview::MapModel> model) {
 void MapPanel::reloadNewMove(const DataFolder& folder) {
     if (!model_) return;
     mapview::reloadNewMove(*model_, folder);
+    canvas_.invalidate();
     viewport()->update();
 }
 
@@ -310,11 +312,12 @@ void MapPanel::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void MapPanel::paintEvent(QPaintEvent* event) {
-    // The white background is the viewport's own; paint draws from the loaded model only.
+    // Paint reads the loaded model only; the canvas copies what it drew before when nothing
+    // changed.
     QPainter painter(viewport());
     const int kind = settings_ ? settings_->typeOfGraphic : 1;
     if ((kind == 1 || kind == 2) && model_) {
-        renderer_.drawMap(painter, *model_, drawOptions(), event->rect());
+        canvas_.paint(painter, *model_, drawOptions(), viewport()->size(), viewport()->devicePixelRatioF(), event->rect());
     } else if (kind >= 3 && kind <= 14 && statistics_ && statistics_->loaded()) {
         // The charts fill the visible area whatever the scroll position.
         mapview::drawStatistics(painter, statistics_->model(), kind - 2, viewport()->size(), settings_->gridColor);

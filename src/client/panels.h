@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "mapview/map_interaction.h"
-#include "mapview/map_renderer.h"
+#include "mapview/map_canvas.h"
 #include "mapview/statistics_values.h"
 
 class QLabel;
@@ -100,7 +100,7 @@ public:
     mapview::DrawOptions drawOptions() const;
     // The field under a point of the viewport, none off the map.
     std::optional<FieldXY> fieldAt(QPoint pixel) const;
-    mapview::MapRenderer& renderer() { return renderer_; }
+    mapview::MapRenderer& renderer() { return canvas_.renderer(); }
 
 signals:
     // The mouse over a field of the map, 1-based column and row; never for a point off it.
@@ -132,7 +132,7 @@ private:
     std::shared_ptr<mapview::MapModel> model_;
     const exchange::Settings* settings_ = nullptr;
     const mapview::StatisticsView* statistics_ = nullptr;
-    mapview::MapRenderer renderer_;
+    mapview::MapCanvas canvas_;
 };
 
 // Template 4: the auxiliary panel of the map interaction, shown and hidden with F4.

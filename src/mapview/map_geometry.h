@@ -14,6 +14,7 @@ namespace torvinel::mapview {
 struct Margins {
     double x = 0.1;
     double y = 0.2;
+    friend bool operator==(const Margins&, const Margins&) = default;
 };
 inline constexpr Margins kScreenMargins{0.1, 0.2};
 inline constexpr Margins kPrintMargins{3.0, 2.0};

@@ -90,6 +90,17 @@ QSvgRenderer* SymbolCache::renderer(int number) {
     return renderers_.emplace(number, std::move(loaded)).first->second.get();
 }
 
+namespace {
+bool opaque(const QImage& picture) {
+    for (int y = 0; y < picture.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(line[x]) != 255) return false;
+    }
+    return true;
+}
+}  // namespace
+
 const QImage* SymbolCache::image(int number, QSize size) {
     if (size.width() <= 0 || size.height() <= 0 || size.width() > 4096 || size.height() > 4096) return nullptr;
     const quint64 key = (static_cast<quint64>(number) << 32) | (static_cast<quint64>(size.width()) << 16) |
@@ -104,6 +115,8 @@ const QImage* SymbolCache::image(int number, QSize size) {
         p.setRenderHint(QPainter::Antialiasing);
         svg->render(&p, QRectF(0, 0, size.width(), size.height()));
     }
+    // A picture without a see-through pixel is copied, not blended: far cheaper per field.
+    if (opaque(*picture)) *picture = picture->convertToFormat(QImage::Format_RGB32);
     const int cost = size.width() * size.height() * 4;
     QImage* kept = picture.release();
     images_.insert(key, kept, cost);
@@ -206,6 +219,17 @@ void drawPaths(QPainter& painter, const MapGeometry& g, const std::vector<MovePa
     if (!lines.empty()) painter.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
+// Solid rectangles in one call: with no pen, drawRects fills exactly each rectangle's pixels,
+// as fillRect would, without a painter round trip per rectangle.
+void fillRects(QPainter& painter, const std::vector<QRect>& rects, const QColor& colour) {
+    if (rects.empty()) return;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRects(rects.data(), static_cast<int>(rects.size()));
+    painter.restore();
+}
+
 QPen widePen(const QColor& colour) { return QPen(colour, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin); }
 
 }  // namespace
@@ -224,16 +248,19 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
     const QPen defaultPen(QColor(0, 0, 0), 0);
     const QColor gridColour = colourOf(o.gridColor);
 
-    // Grid.
-    std::vector<QLine> lines;
+    // Grid: one pixel wide, each line is a filled rectangle of the same pixels, which the
+    // raster engine fills at half the cost of a line.
+    std::vector<QRect> lines;
     if (cols.first <= cols.last)
         for (int c = cols.first; c <= cols.last + 1 && c <= m.width + 1; ++c)
-            lines.emplace_back(g.gridX(c), g.gridTop(), g.gridX(c), g.gridBottom());
+            lines.emplace_back(QPoint(g.gridX(c), std::max(g.gridTop(), area.top() - 1)),
+                               QPoint(g.gridX(c), std::min(g.gridBottom(), area.bottom() + 1)));
     if (rows.first <= rows.last)
         for (int r = rows.first; r <= rows.last + 1 && r <= m.height + 1; ++r)
-            lines.emplace_back(g.gridLeft(), g.gridY(r), g.gridRight(), g.gridY(r));
-    painter.setPen(QPen(gridColour, 0));
-    if (!lines.empty()) painter.drawLines(lines.data(), static_cast<int>(lines.size()));
+            lines.emplace_back(QPoint(std::max(g.gridLeft(), area.left() - 1), g.gridY(r)),
+                               QPoint(std::min(g.gridRight(), area.right() + 1), g.gridY(r)));
+    std::erase_if(lines, [](const QRect& r) { return r.isEmpty(); });
+    fillRects(painter, lines, gridColour);
 
     // Labels: two letters over each column, above and below; the row number left and right.
     const auto text = [&](const TextFont& f, int x, int y, const QString& s) {
@@ -241,33 +268,42 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
     };
     painter.setPen(defaultPen);
     {
-        const TextFont& f = font(trunc(sy * 14.4));
+        const int height = trunc(sy * 14.4);
+        const TextFont& f = font(height);
         painter.setFont(f.font);
+        // A label is visited only when its cell, with room for what a glyph may stick out,
+        // reaches into the area: a strip of the map costs no labels of the other strips.
+        const auto reachesRows = [&](int y) { return y - 2 <= area.bottom() && y + height + 2 >= area.top(); };
+        const auto reachesColumns = [&](int x) { return x - 2 <= area.right() && x + 2 * height + 2 >= area.left(); };
         const double my = o.margins.y, mx = o.margins.x;
         const double below = (my + 2 + m.height - o.viewRow) * kFieldPixels;
-        for (int c = cols.first; c <= cols.last; ++c) {
-            const std::string coord = formatCoord(c, 1);
-            const int x = g.right(g.gridX(c), 8);
-            const QString first(QChar::fromLatin1(coord[0])), second(QChar::fromLatin1(coord[1]));
-            text(f, x, trunc((my * kFieldPixels - 2) * sy), first);
-            text(f, x, trunc((my * kFieldPixels + 10) * sy), second);
-            text(f, x, trunc((below - 2) * sy), first);
-            text(f, x, trunc((below + 10) * sy), second);
-        }
+        const std::array<int, 4> labelY = {trunc((my * kFieldPixels - 2) * sy), trunc((my * kFieldPixels + 10) * sy),
+                                           trunc((below - 2) * sy), trunc((below + 10) * sy)};
+        std::array<bool, 4> drawn{};
+        for (std::size_t i = 0; i < labelY.size(); ++i) drawn[i] = reachesRows(labelY[i]);
+        if (drawn[0] || drawn[1] || drawn[2] || drawn[3])
+            for (int c = cols.first; c <= cols.last; ++c) {
+                const std::string coord = formatCoord(c, 1);
+                const int x = g.right(g.gridX(c), 8);
+                for (std::size_t i = 0; i < labelY.size(); ++i)
+                    if (drawn[i]) text(f, x, labelY[i], QString(QChar::fromLatin1(coord[i % 2])));
+            }
         const int leftX = trunc((mx * kFieldPixels + 1) * sx);
         const int rightX = trunc(((mx + 2 + m.width - o.viewColumn) * kFieldPixels + 1) * sx);
-        for (int r = rows.first; r <= rows.last; ++r) {
-            const QString number = QStringLiteral("%1").arg(r, 2, 10, QLatin1Char('0'));
-            const int y = g.down(g.gridY(r), 5);
-            text(f, leftX, y, number);
-            text(f, rightX, y, number);
-        }
+        const bool left = reachesColumns(leftX), right = reachesColumns(rightX);
+        if (left || right)
+            for (int r = rows.first; r <= rows.last; ++r) {
+                const QString number = QStringLiteral("%1").arg(r, 2, 10, QLatin1Char('0'));
+                const int y = g.down(g.gridY(r), 5);
+                if (left) text(f, leftX, y, number);
+                if (right) text(f, rightX, y, number);
+            }
     }
 
     // Influence borders: below and right of every field, the own area's again in the grid colour.
     std::vector<QLine> borders, own;
-    for (int x = cols.first; x <= cols.last; ++x)
-        for (int y = rows.first; y <= rows.last; ++y) {
+    for (int y = rows.first; y <= rows.last; ++y)
+        for (int x = cols.first; x <= cols.last; ++x) {
             const int k = m.influence(x, y);
             const int below = m.influenceAt(x, y + 1);
             const int right = m.influenceAt(x + 1, y);
@@ -284,19 +320,21 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
         }
     // Every border segment runs along the grid: two pixels wide it is a filled rectangle,
     // far cheaper than a stroked line.
-    const auto fillSegments = [&painter](const std::vector<QLine>& segments, const QColor& colour) {
+    const auto fillSegments = [&](const std::vector<QLine>& segments, const QColor& colour) {
+        std::vector<QRect> rects;
+        rects.reserve(segments.size());
         for (const QLine& s : segments)
-            painter.fillRect(QRect(QPoint(std::min(s.x1(), s.x2()) - 1, std::min(s.y1(), s.y2()) - 1),
-                                   QPoint(std::max(s.x1(), s.x2()), std::max(s.y1(), s.y2()))),
-                             colour);
+            rects.emplace_back(QPoint(std::min(s.x1(), s.x2()) - 1, std::min(s.y1(), s.y2()) - 1),
+                               QPoint(std::max(s.x1(), s.x2()), std::max(s.y1(), s.y2())));
+        fillRects(painter, rects, colour);
     };
     fillSegments(borders, colourOf(4));
     fillSegments(own, gridColour);
 
     if (o.kind == 2) {
         const float ax = o.scaleX * 1.4f, ay = o.scaleY * 1.4f;
-        for (int x = cols.first; x <= cols.last; ++x)
-            for (int y = rows.first; y <= rows.last; ++y) {
+        for (int y = rows.first; y <= rows.last; ++y)
+            for (int x = cols.first; x <= cols.last; ++x) {
                 const int k = m.influence(x, y);
                 if (m.surface(x, y) == 'w')
                     drawSymbol(painter, kWaterArea, g.left(x), g.top(y), ax, ay);
@@ -312,8 +350,8 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
     }
 
     if (o.showSymbol)
-        for (int x = cols.first; x <= cols.last; ++x)
-            for (int y = rows.first; y <= rows.last; ++y) {
+        for (int y = rows.first; y <= rows.last; ++y)
+            for (int x = cols.first; x <= cols.last; ++x) {
                 char c = m.surface(x, y);
                 const bool remembered = c == ' ';
                 if (remembered) c = m.visible(x, y);
@@ -327,8 +365,8 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
     const TextFont& people = font(trunc(sy * 9.6));
     if (o.showOwnPeople || o.showForeignPeople || o.showJohoos || o.showStance) {
         painter.setFont(people.font);
-        for (int x = cols.first; x <= cols.last; ++x)
-            for (int y = rows.first; y <= rows.last; ++y) {
+        for (int y = rows.first; y <= rows.last; ++y)
+            for (int x = cols.first; x <= cols.last; ++x) {
                 const int ownCount = m.ownPeople(x, y);
                 const int foreign = m.foreignPeople(x, y);
                 if (ownCount == 0 && foreign == 0) continue;
@@ -341,36 +379,37 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
     if (o.showClanMarks) {
         const TextFont& star = font(trunc(sy * 12));
         painter.setFont(star.font);
-        for (int x = cols.first; x <= cols.last; ++x)
-            for (int y = rows.first; y <= rows.last; ++y)
+        for (int y = rows.first; y <= rows.last; ++y)
+            for (int x = cols.first; x <= cols.last; ++x)
                 if (m.clanMarks(x, y) == '1') text(star, g.right(g.left(x), 12), g.down(g.top(y), 4.8), QStringLiteral("*"));
     }
     if (o.showStance) {
         painter.setFont(people.font);
-        for (int x = cols.first; x <= cols.last; ++x)
-            for (int y = rows.first; y <= rows.last; ++y)
+        for (int y = rows.first; y <= rows.last; ++y)
+            for (int x = cols.first; x <= cols.last; ++x)
                 if (m.ownPeople(x, y) != 0)
                     text(people, g.right(g.left(x), 19), g.down(g.top(y), 16),
                          QString(QChar::fromLatin1(m.stance(x, y))));
     }
     if (o.showHeight) {
         // One pixel high, each tick is a filled rectangle: much cheaper than a line.
-        const QColor black(0, 0, 0);
-        for (int x = cols.first; x <= cols.last; ++x)
-            for (int y = rows.first; y <= rows.last; ++y) {
+        std::vector<QRect> ticks;
+        for (int y = rows.first; y <= rows.last; ++y)
+            for (int x = cols.first; x <= cols.last; ++x) {
                 const int h = m.heights(x, y) - 'a';
                 if (h <= 0) continue;
                 const int l = g.left(x), t = g.top(y);
                 const int tick = trunc(t + kFieldPixels * sy * (1 - h / 26.0));
-                painter.fillRect(QRect(QPoint(l, tick), QPoint(g.right(l, 3.2), tick)), black);
-                painter.fillRect(QRect(QPoint(g.right(l, 19.2), tick), QPoint(g.right(l, 24), tick)), black);
+                ticks.emplace_back(QPoint(l, tick), QPoint(g.right(l, 3.2), tick));
+                ticks.emplace_back(QPoint(g.right(l, 19.2), tick), QPoint(g.right(l, 24), tick));
             }
+        fillRects(painter, ticks, QColor(0, 0, 0));
     }
 
     // Message dots, always.
     painter.setBrush(QColor(255, 0, 0));
-    for (int x = cols.first; x <= cols.last; ++x)
-        for (int y = rows.first; y <= rows.last; ++y) {
+    for (int y = rows.first; y <= rows.last; ++y)
+        for (int x = cols.first; x <= cols.last; ++x) {
             if (!m.messageDot(x, y)) continue;
             const int l = g.left(x), t = g.top(y);
             const int x1 = g.right(l, 18) - 1, x2 = g.right(l, 24) - 1, y2 = g.down(t, 6);

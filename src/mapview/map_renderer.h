@@ -49,6 +49,8 @@ struct DrawOptions {
     bool showLastMove = false;
     bool showNewMove = false;
 
+    friend bool operator==(const DrawOptions&, const DrawOptions&) = default;
+
     MapGeometry geometry(const MapModel& model) const {
         return MapGeometry(viewColumn, viewRow, scaleX, scaleY, margins, model.width, model.height);
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "map_test_support.h"
+#include "mapview/map_canvas.h"
 #include "state/data_folder.h"
 
 namespace torvinel::mapview {
@@ -361,6 +362,64 @@ TEST_F(MapRenderTest, ExposedRectangleDrawsThePixelsOfTheWholeDrawing) {
             renderer.drawMap(painter, *m, o, piece);
         }
     EXPECT_EQ(pieces, whole);
+}
+
+// The screen keeps what it drew: uncovering the map copies pixels, and any change of model,
+// options or size draws it again.
+TEST_F(MapRenderTest, CanvasCopiesItsPictureUntilSomethingChanges) {
+    auto m = emptyModel(20, 15);
+    for (int x = 1; x <= 20; ++x)
+        for (int y = 1; y <= 15; ++y) {
+            m->surface(x, y) = "cgew"[(x * 3 + y) % 4];
+            m->influence(x, y) = (x / 4 + y / 5) % 3;
+            m->ownPeople(x, y) = (x + y) % 5 == 0 ? 12 : 0;
+        }
+    MapCanvas canvas;
+    canvas.renderer().symbols().setFolder(QString::fromStdString(pictures.path().string()));
+    const QSize size(300, 200);
+    // What drawing straight onto a white surface of that size gives.
+    const auto direct = [&](const DrawOptions& o, qreal ratio) {
+        QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        renderer.drawMap(painter, *m, o, QRect(QPoint(0, 0), size));
+        return image;
+    };
+    // A surface painted in two pieces by the canvas, as two paint events would.
+    const auto painted = [&](const DrawOptions& o, qreal ratio) {
+        QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        canvas.paint(painter, *m, o, size, ratio, QRect(0, 0, 300, 90));
+        canvas.paint(painter, *m, o, size, ratio, QRect(0, 90, 300, 110));
+        return image;
+    };
+
+    DrawOptions o;
+    EXPECT_EQ(painted(o, 1), direct(o, 1));
+    EXPECT_EQ(canvas.drawings(), 1);
+    painted(o, 1);
+    EXPECT_EQ(canvas.drawings(), 1);
+
+    o.scaleX = o.scaleY = 0.6f;  // another zoom
+    EXPECT_EQ(painted(o, 1), direct(o, 1));
+    o.viewColumn = 4;  // scrolled
+    EXPECT_EQ(painted(o, 1), direct(o, 1));
+    o.showHeight = false;  // an overlay switched off
+    EXPECT_EQ(painted(o, 1), direct(o, 1));
+    EXPECT_EQ(painted(o, 2), direct(o, 2));  // a screen of two device pixels per pixel
+    EXPECT_EQ(canvas.drawings(), 5);
+
+    // The model changed in place: unseen until the canvas is told.
+    m->surface(5, 2) = 'w';
+    m->ownPeople(5, 2) = 300;
+    const QImage before = painted(o, 2);
+    EXPECT_NE(before, direct(o, 2));
+    canvas.invalidate();
+    EXPECT_EQ(painted(o, 2), direct(o, 2));
+    EXPECT_EQ(canvas.drawings(), 6);
 }
 
 }  // namespace
