@@ -91,6 +91,15 @@ void BM_RepaintMap(benchmark::State& run) {
         renderer.drawMap(painter, *model, options);
     }
     run.counters["pixels"] = static_cast<double>(image.width()) * image.height();
+    // What the drawing grows with: the fields that show a picture.
+    int pictures = 0;
+    for (int x = 1; x <= model->width; ++x)
+        for (int y = 1; y <= model->height; ++y) {
+            const char c = model->surface(x, y);
+            if (mapview::symbolImage(c == ' ' ? model->visible(x, y) : c, model->fertility(x, y), model->gameMaster) != 0)
+                ++pictures;
+        }
+    run.counters["pictures"] = pictures;
 }
 BENCHMARK(BM_RepaintMap)
     ->ArgsProduct({{1, kRounds}, {10, 4}, {1, 0}})
