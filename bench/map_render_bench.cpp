@@ -69,20 +69,27 @@ const DataFolder& benchGame() {
     return game;
 }
 
-// Args: round, zoom in tenths, position (0: the game master).
-void BM_RepaintMap(benchmark::State& run) {
-    const int round = static_cast<int>(run.range(0));
-    const float zoom = static_cast<float>(run.range(1)) / 10.0f;
-    const int position = static_cast<int>(run.range(2));
-    RecordingNotices notices;
-    const auto model = mapview::loadMapModel(benchGame(), round, position, 0, notices);
-    if (!model) {
-        run.SkipWithError("the round cannot be read");
-        return;
-    }
+// The whole map of one round as the arguments say (round, zoom in tenths, position with 0 for
+// the game master), drawn with both kinds of paths; null (and the run skipped) when the round
+// cannot be read.
+struct WholeMap {
+    std::shared_ptr<mapview::MapModel> model;
     mapview::DrawOptions options;
-    options.scaleX = options.scaleY = zoom;
-    options.showLastMove = options.showNewMove = true;
+};
+WholeMap wholeMap(benchmark::State& run) {
+    WholeMap map;
+    RecordingNotices notices;
+    map.model = mapview::loadMapModel(benchGame(), static_cast<int>(run.range(0)), static_cast<int>(run.range(2)), 0,
+                                      notices);
+    if (!map.model) run.SkipWithError("the round cannot be read");
+    map.options.scaleX = map.options.scaleY = static_cast<float>(run.range(1)) / 10.0f;
+    map.options.showLastMove = map.options.showNewMove = true;
+    return map;
+}
+
+void BM_RepaintMap(benchmark::State& run) {
+    const auto [model, options] = wholeMap(run);
+    if (!model) return;
     mapview::MapRenderer renderer;
     QImage image(mapview::MapRenderer::drawingSize(*model, options), QImage::Format_RGB32);
     for (auto _ : run) {
@@ -109,18 +116,8 @@ BENCHMARK(BM_RepaintMap)
 // What the map panel does when the whole map is uncovered again with nothing changed (a
 // pop-up or another window moving over it): a copy of the picture it drew for the view.
 void BM_RepaintPanel(benchmark::State& run) {
-    const int round = static_cast<int>(run.range(0));
-    const float zoom = static_cast<float>(run.range(1)) / 10.0f;
-    const int position = static_cast<int>(run.range(2));
-    RecordingNotices notices;
-    const auto model = mapview::loadMapModel(benchGame(), round, position, 0, notices);
-    if (!model) {
-        run.SkipWithError("the round cannot be read");
-        return;
-    }
-    mapview::DrawOptions options;
-    options.scaleX = options.scaleY = zoom;
-    options.showLastMove = options.showNewMove = true;
+    const auto [model, options] = wholeMap(run);
+    if (!model) return;
     mapview::MapCanvas canvas;
     const QSize size = mapview::MapRenderer::drawingSize(*model, options);
     QImage surface(size, QImage::Format_RGB32);

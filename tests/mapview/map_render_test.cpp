@@ -341,7 +341,8 @@ TEST_F(MapRenderTest, TheLargestMapDrawsItsEdgesWithoutReachingBeyondIt) {
     }
 }
 
-TEST_F(MapRenderTest, ExposedRectangleDrawsThePixelsOfTheWholeDrawing) {
+// A map of 20 x 15 fields with a bit of everything: pictures, borders, people, heights.
+std::shared_ptr<MapModel> patternedModel() {
     auto m = emptyModel(20, 15);
     for (int x = 1; x <= 20; ++x)
         for (int y = 1; y <= 15; ++y) {
@@ -350,6 +351,11 @@ TEST_F(MapRenderTest, ExposedRectangleDrawsThePixelsOfTheWholeDrawing) {
             m->ownPeople(x, y) = (x + y) % 5 == 0 ? 12 : 0;
             m->heights(x, y) = static_cast<char>('a' + (x + y) % 26);
         }
+    return m;
+}
+
+TEST_F(MapRenderTest, ExposedRectangleDrawsThePixelsOfTheWholeDrawing) {
+    auto m = patternedModel();
     const DrawOptions o;
     const QImage whole = render(renderer, *m, o);
     QImage pieces(whole.size(), QImage::Format_RGB32);
@@ -367,13 +373,7 @@ TEST_F(MapRenderTest, ExposedRectangleDrawsThePixelsOfTheWholeDrawing) {
 // The screen keeps what it drew: uncovering the map copies pixels, and any change of model,
 // options or size draws it again.
 TEST_F(MapRenderTest, CanvasCopiesItsPictureUntilSomethingChanges) {
-    auto m = emptyModel(20, 15);
-    for (int x = 1; x <= 20; ++x)
-        for (int y = 1; y <= 15; ++y) {
-            m->surface(x, y) = "cgew"[(x * 3 + y) % 4];
-            m->influence(x, y) = (x / 4 + y / 5) % 3;
-            m->ownPeople(x, y) = (x + y) % 5 == 0 ? 12 : 0;
-        }
+    auto m = patternedModel();
     MapCanvas canvas;
     canvas.renderer().symbols().setFolder(QString::fromStdString(pictures.path().string()));
     const QSize size(300, 200);
