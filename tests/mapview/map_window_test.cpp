@@ -1,6 +1,7 @@
 // The map in the desktop program: loaded once per round, painted without a file or a box,
 // exported by the real program without a display, printed to PDF through fake printers, and
 // the printer dialog.
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -118,11 +119,15 @@ TEST_F(MapWindowTest, AMissingFileIsOneNoticeAtLoadAndNoneOverTwentyRepaints) {
     }
     EXPECT_EQ(presenter_.boxes.size(), 1u);
 
-    // The move entry changed the move file: the new move is read once more, not per paint.
+    // The move entry changed the move file: the new move is read once more, not per paint,
+    // and the panel shows it at once rather than the picture it kept.
+    QTest::mouseClick(w.controlPanel()->check(158), Qt::LeftButton);
+    const QImage before = w.mapPanel()->viewport()->grab().toImage();
     torvinel::test::writeFile(folder / "zug02_01.txt", "ab002,10,o,s\r\n");
     w.mapPanel()->reloadNewMove(DataFolder(folder));
     ASSERT_EQ(w.mapPanel()->model()->newMove.size(), 1u);
     EXPECT_EQ(w.mapPanel()->model()->newMove[0], (MovePath{{2, 2}, "os"}));
+    EXPECT_NE(w.mapPanel()->viewport()->grab().toImage(), before);
 
     fs::remove(folder / roundFileName(1));
     RecordingPresenter master;
