@@ -90,6 +90,7 @@ void drawPrintedMap(QPainter& painter, QSize page, MapRenderer& renderer, const 
     options.scaleX = scale->sx;
     options.scaleY = scale->sy;
     options.margins = kPrintMargins;
+    options.lineScale = std::min(scale->sx, scale->sy);
     options.viewColumn = options.viewRow = 1;
     const QString title = QStringLiteral("Inselkarte von %1, Runde %2").arg(client::fromGame(model.playerName)).arg(model.round);
     painter.save();

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLine>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
@@ -230,7 +231,7 @@ void fillRects(QPainter& painter, const std::vector<QRect>& rects, const QColor&
     painter.restore();
 }
 
-QPen widePen(const QColor& colour) { return QPen(colour, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin); }
+QPen widePen(const QColor& colour, int width) { return QPen(colour, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin); }
 
 }  // namespace
 
@@ -248,8 +249,9 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
     const QPen defaultPen(QColor(0, 0, 0), 0);
     const QColor gridColour = colourOf(o.gridColor);
 
-    // Grid: one pixel wide, each line is a filled rectangle of the same pixels, which the
-    // raster engine fills at half the cost of a line.
+    // Grid: on a screen or picture each line is a filled rectangle of the same pixels, which
+    // the raster engine fills at half the cost of a line; a printer or PDF keeps the hairline,
+    // which stays visible at any resolution and any zoom of the viewer.
     std::vector<QRect> lines;
     if (cols.first <= cols.last)
         for (int c = cols.first; c <= cols.last + 1 && c <= m.width + 1; ++c)
@@ -260,7 +262,14 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
             lines.emplace_back(QPoint(std::max(g.gridLeft(), area.left() - 1), g.gridY(r)),
                                QPoint(std::min(g.gridRight(), area.right() + 1), g.gridY(r)));
     std::erase_if(lines, [](const QRect& r) { return r.isEmpty(); });
-    fillRects(painter, lines, gridColour);
+    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster) {
+        fillRects(painter, lines, gridColour);
+    } else {
+        std::vector<QLine> hairlines;
+        for (const QRect& r : lines) hairlines.emplace_back(r.topLeft(), r.bottomRight());
+        painter.setPen(QPen(gridColour, 0));
+        if (!hairlines.empty()) painter.drawLines(hairlines.data(), static_cast<int>(hairlines.size()));
+    }
 
     // Labels: two letters over each column, above and below; the row number left and right.
     const auto text = [&](const TextFont& f, int x, int y, const QString& s) {
@@ -318,13 +327,14 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
                 if (k == m.player || right == m.player) own.push_back(segment);
             }
         }
-    // Every border segment runs along the grid: two pixels wide it is a filled rectangle,
-    // far cheaper than a stroked line.
+    // Every border segment runs along the grid: two pixels wide (times the line scale) it is
+    // a filled rectangle, far cheaper than a stroked line.
+    const int thick = o.lines(2);
     const auto fillSegments = [&](const std::vector<QLine>& segments, const QColor& colour) {
         std::vector<QRect> rects;
         rects.reserve(segments.size());
         for (const QLine& s : segments)
-            rects.emplace_back(QPoint(std::min(s.x1(), s.x2()) - 1, std::min(s.y1(), s.y2()) - 1),
+            rects.emplace_back(QPoint(std::min(s.x1(), s.x2()) - (thick - 1), std::min(s.y1(), s.y2()) - (thick - 1)),
                                QPoint(std::max(s.x1(), s.x2()), std::max(s.y1(), s.y2())));
         fillRects(painter, rects, colour);
     };
@@ -393,6 +403,7 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
     }
     if (o.showHeight) {
         // One pixel high, each tick is a filled rectangle: much cheaper than a line.
+        const int tickHeight = o.lines(1);
         std::vector<QRect> ticks;
         for (int y = rows.first; y <= rows.last; ++y)
             for (int x = cols.first; x <= cols.last; ++x) {
@@ -400,8 +411,8 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
                 if (h <= 0) continue;
                 const int l = g.left(x), t = g.top(y);
                 const int tick = trunc(t + kFieldPixels * sy * (1 - h / 26.0));
-                ticks.emplace_back(QPoint(l, tick), QPoint(g.right(l, 3.2), tick));
-                ticks.emplace_back(QPoint(g.right(l, 19.2), tick), QPoint(g.right(l, 24), tick));
+                ticks.emplace_back(QPoint(l, tick), QPoint(g.right(l, 3.2), tick + tickHeight - 1));
+                ticks.emplace_back(QPoint(g.right(l, 19.2), tick), QPoint(g.right(l, 24), tick + tickHeight - 1));
             }
         fillRects(painter, ticks, QColor(0, 0, 0));
     }
@@ -419,11 +430,11 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
     painter.setBrush(Qt::NoBrush);
 
     if (o.showLastMove) {
-        painter.setPen(widePen(QColor(50, 50, 255)));
+        painter.setPen(widePen(QColor(50, 50, 255), o.lines(2)));
         drawPaths(painter, g, m.lastMove, 6);
     }
     if (o.showNewMove) {
-        painter.setPen(widePen(QColor(200, 0, 0)));
+        painter.setPen(widePen(QColor(200, 0, 0), o.lines(2)));
         drawPaths(painter, g, m.newMove, 8);
     }
     painter.restore();

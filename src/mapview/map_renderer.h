@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QStaticText>
 #include <QString>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -48,6 +49,13 @@ struct DrawOptions {
     bool showHeight = true;
     bool showLastMove = false;
     bool showNewMove = false;
+    // Device pixels per pixel of a border, a height tick or a path: 1 on a screen, where the
+    // widths are pixels; on paper the print scale, so that a border is as wide against its
+    // field as on the screen at zoom 1 and does not shrink to a trace at printer resolution.
+    float lineScale = 1.0f;
+
+    // The width of a line `pixels` wide, in device pixels.
+    int lines(int pixels) const { return std::max(pixels, static_cast<int>(pixels * lineScale + 0.5f)); }
 
     friend bool operator==(const DrawOptions&, const DrawOptions&) = default;
 

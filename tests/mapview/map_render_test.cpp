@@ -216,6 +216,30 @@ TEST_F(MapRenderTest, OwnBorderInTheGridColourOthersDarkGreenTheBottomEdgeOutlin
     EXPECT_EQ(at(image, 84, 52), kWhite);
 }
 
+// On paper the widths grow with the line scale, the grid staying one pixel: the same border
+// and tick as above, four times as thick.
+TEST_F(MapRenderTest, BordersAndTicksWidenWithTheLineScale) {
+    auto m = emptyModel(3, 3, 1);
+    m->influence(1, 1) = 2;
+    m->heights(1, 1) = 'n';
+    DrawOptions o;
+    o.gridColor = 6;
+    o.lineScale = 4;
+    const QImage image = render(renderer, *m, o);
+    // The border below the foreign field ends at y 51 as before and is 8 pixels high.
+    for (int y = 44; y <= 51; ++y) EXPECT_EQ(at(image, 35, y), kGreen) << y;
+    EXPECT_NE(at(image, 35, 52), kGreen);
+    // Right of it, 8 pixels wide up to x 49.
+    for (int x = 42; x <= 49; ++x) EXPECT_EQ(at(image, x, 35), kGreen) << x;
+    EXPECT_NE(at(image, 41, 35), kGreen);
+    // The tick at y 40 is 4 pixels high.
+    for (int y = 40; y <= 43; ++y) EXPECT_EQ(at(image, 27, y), kBlack) << y;
+    EXPECT_EQ(at(image, 27, 39), kWhite);
+    // The grid between two fields without influence stays one pixel.
+    EXPECT_EQ(at(image, 84, 51), kRed);
+    EXPECT_EQ(at(image, 84, 50), kWhite);
+}
+
 TEST_F(MapRenderTest, HeightTicksRedDotsAndPeople) {
     auto m = emptyModel(3, 3);
     m->heights(1, 1) = 'n';  // 13: half a field up

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "../client/desktop_support.h"
@@ -211,6 +213,25 @@ std::string pdfText(const fs::path& pdf) {
     return QString::fromUtf8(process.readAllStandardOutput()).toStdString();
 }
 
+// The first page of a PDF rendered at screen resolution: how many of its pixels are close to
+// a colour (-1 when it cannot be rendered).
+int pixelsNear(const fs::path& pdf, const fs::path& scratch, QColor colour) {
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                               QStringLiteral("-singlefile"), q(pdf), q(scratch)});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return -1;
+    const QImage page(q(scratch) + QStringLiteral(".png"));
+    int count = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) < 16 && std::abs(c.green() - colour.green()) < 16 &&
+                std::abs(c.blue() - colour.blue()) < 16)
+                ++count;
+        }
+    return count;
+}
+
 TEST_F(MapWindowTest, PrintingPutsTheTitleAndTheWholeMapOnThePageAndKeepsTheScreen) {
     auto fake = std::make_unique<FakePrinters>();
     FakePrinters& printers = *fake;
@@ -230,6 +251,12 @@ TEST_F(MapWindowTest, PrintingPutsTheTitleAndTheWholeMapOnThePageAndKeepsTheScre
     const std::string text = pdfText(printers.pdf);
     const std::string title = "Inselkarte von " + w.state().player(0).playerName.str() + ", Runde 2";
     EXPECT_NE(text.find(title), std::string::npos) << text;
+    // On paper the grid is a hairline, seen at any resolution, and the borders between realms
+    // are as wide against their fields as on the screen: at 72 dpi both still show.
+    const int grid = pixelsNear(printers.pdf, dir_ / "page", QColor(0, 0, 255));
+    const int borders = pixelsNear(printers.pdf, dir_ / "page", QColor(0, 120, 0));
+    EXPECT_GT(grid, 2000);
+    EXPECT_GT(borders, 100);
     EXPECT_EQ(w.mapPanel()->viewColumn(), 3);
     EXPECT_EQ(w.mapPanel()->viewRow(), 2);
     EXPECT_DOUBLE_EQ(w.zoom(), 1.5);
