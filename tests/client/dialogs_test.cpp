@@ -17,6 +17,7 @@
 #include "client/dialogs/new_game_dialog.h"
 #include "client/dialogs/player_dialogs.h"
 #include "client/game_text.h"
+#include "desktop_support.h"
 #include "exchange/game_list.h"
 #include "exchange/server.h"
 #include "exchange/user_list.h"
@@ -30,20 +31,6 @@ namespace fs = std::filesystem;
 using test::ScratchDir;
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// Counts the connections, so a test can prove that nothing reached the server.
-class CountingServer : public exchange::Server {
-public:
-    explicit CountingServer(std::unique_ptr<exchange::Server> inner) : inner_(std::move(inner)) {}
-    std::unique_ptr<exchange::ServerSession> connect() override {
-        ++connections;
-        return inner_->connect();
-    }
-    int connections = 0;
-
-private:
-    std::unique_ptr<exchange::Server> inner_;
-};
 
 std::tm fixedDay() {
     std::tm t{};
@@ -105,7 +92,8 @@ protected:
     }
 
     ScratchDir dir;
-    CountingServer server{exchange::makeFolderServer(dir / "server")};
+    // Counts the connections, so a test can prove that nothing reached the server.
+    test::CountingServer server{dir / "server"};
     RecordingPresenter presenter;
     exchange::Exchange ex{server, dir / "client", presenter};
     DataFolder lists{dir / "lists"};
