@@ -5,26 +5,12 @@
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick's import or convert is missing.
 set -euo pipefail
 torvinel=$1 gm=$2 out=$3
-for tool in Xvfb xdotool import convert; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-mkdir -p "$out"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/torvinel-e2e.XXXXXX")
-xvfb_pid= app_pid=
-cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 # shellcheck source=e2e_common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
-start_display || { echo "Xvfb did not start"; exit 1; }
+begin_e2e e2e Xvfb xdotool import convert
+mkdir -p "$out"
+
+start_display || fail "Xvfb did not start"
 
 # A game of four computer realms, played for three rounds.
 game=$work/Nebelsee
@@ -41,10 +27,10 @@ for _ in $(seq 1 100); do
   [[ -n $window ]] && break
   sleep 0.1
 done
-[[ -n $window ]] || { echo "the main window did not appear"; cat "$work/torvinel.log"; exit 1; }
+[[ -n $window ]] || fail "the main window did not appear"
 title() { xdotool getwindowname "$window"; }
 echo "window: $(title)"
-[[ $(title) == *"(Position 4) - Runde 1" ]] || { echo "unexpected title"; exit 1; }
+[[ $(title) == *"(Position 4) - Runde 1" ]] || fail "unexpected title"
 
 # Where the round buttons are (a desktop test checks these points): the control panel lies
 # at the bottom left of the window's client area; the offsets within it are its layout's.
@@ -64,7 +50,7 @@ for _ in $(seq 1 50); do
   [[ $(title) == *" -  "*"(Position 4) - Runde 3" ]] && break
   sleep 0.2
 done
-[[ $(title) == *" -  "*"(Position 4) - Runde 3" ]] || { echo "'>>' did not reach round 3: $(title)"; exit 1; }
+[[ $(title) == *" -  "*"(Position 4) - Runde 3" ]] || fail "'>>' did not reach round 3: $(title)"
 sleep 0.5
 shot desktop_e2e_round3.png
 click "$back_x" "$row_y"      # "<<": round 2, which shows other numbers
@@ -74,8 +60,8 @@ for _ in $(seq 1 25); do
   if ! cmp -s "$out/desktop_e2e_round3.png" "$out/desktop_e2e_round2.png"; then changed=1; break; fi
   sleep 0.2
 done
-[[ -n $changed ]] || { echo "'<<' changed nothing on the screen"; exit 1; }
-kill -0 "$app_pid" || { echo "the program ended"; exit 1; }
+[[ -n $changed ]] || fail "'<<' changed nothing on the screen"
+kill -0 "$app_pid" || fail "the program ended"
 
 # Hovering over a field that a message of round 2 names shows the pop-up of its lines beside
 # the cursor: the first such field in the upper part of the map, so that the pop-up opens
@@ -103,7 +89,7 @@ if [[ -n $field ]]; then
     [[ $colours == *"#D4D0C8"* ]] && { shown=1; break; }
     sleep 0.2
   done
-  [[ -n $shown ]] || { echo "no pop-up beside the cursor at field $column,$row (colours$colours)"; exit 1; }
+  [[ -n $shown ]] || fail "no pop-up beside the cursor at field $column,$row (colours$colours)"
 else
   echo "no message of round 2 names a field in the upper part of the map: hover not tried"
 fi

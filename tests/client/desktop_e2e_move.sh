@@ -8,28 +8,12 @@
 set -euo pipefail
 torvinel=$1 gm=$2 ftp_script=$3 out=$4
 python=/usr/bin/python3
-for tool in Xvfb xdotool xclip import "$python"; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+# shellcheck source=e2e_common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+begin_e2e e2e-move Xvfb xdotool xclip import "$python"
 "$python" -c 'import pyftpdlib' 2>/dev/null || { echo "skipped: pyftpdlib is not installed"; exit 77; }
 mkdir -p "$out"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/torvinel-e2e-move.XXXXXX")
-xvfb_pid='' app_pid='' ftp_pid=''
-cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
-  [[ -n $ftp_pid ]] && kill "$ftp_pid" 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "$1"; [[ -f $work/torvinel.log ]] && cat "$work/torvinel.log"; exit 1; }
-
-# shellcheck source=e2e_common.sh
-source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 start_online_game || fail "the server or the game could not be set up"
 server_game=$root/html/Torvinel/Games/Nebelsee
 

@@ -1,5 +1,35 @@
-# Sourced by the end-to-end scripts. Both functions need $work; start_online_game also
+# Sourced by the end-to-end scripts. begin_e2e comes first; start_online_game also needs
 # $python, $ftp_script, $torvinel and $gm.
+
+# Skips the script (exit 77) when one of the tools is missing; makes the scratch folder $work,
+# and on exit stops the program, the FTP server and Xvfb and removes it.
+begin_e2e() {
+  local name=$1 tool
+  shift
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "skipped: $tool is not installed"
+      exit 77
+    fi
+  done
+  work=$(mktemp -d "${TMPDIR:-/tmp}/torvinel-$name.XXXXXX")
+  xvfb_pid='' app_pid='' ftp_pid=''
+  trap end_e2e EXIT
+}
+
+end_e2e() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n $ftp_pid ]] && kill "$ftp_pid" 2>/dev/null || true
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+
+# Says what went wrong, with the program's log when there is one, and ends the script.
+fail() {
+  echo "$1"
+  [[ -f $work/torvinel.log ]] && cat "$work/torvinel.log"
+  exit 1
+}
 
 # Starts Xvfb on a display number it picks itself (so that runs side by side never take the
 # same one), exports DISPLAY and sets xvfb_pid.
