@@ -46,6 +46,24 @@ inline std::map<std::string, std::string> folderContents(const fs::path& dir) {
     return files;
 }
 
+// A suite on one game of three computer realms played for two rounds, made once for the
+// suite: tests read it or work on a copy.
+class PlayedGameSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        work_ = new ScratchDir;
+        makeGame(*work_ / "game", 2);
+    }
+    static void TearDownTestSuite() {
+        delete work_;
+        work_ = nullptr;
+    }
+    static fs::path playedGame() { return *work_ / "game"; }
+
+private:
+    static inline ScratchDir* work_ = nullptr;
+};
+
 // A folder server that counts its connections.
 class CountingServer : public exchange::Server {
 public:

@@ -44,21 +44,12 @@ std::tm at(int day, int month, int year, int hour, int minute) {
 
 // One game of three computer realms played for two rounds, made once; tests that change a
 // game work on a copy.
-class GameWindowTest : public ::testing::Test {
+class GameWindowTest : public test::PlayedGameSuite {
 protected:
-    static void SetUpTestSuite() {
-        work_ = new ScratchDir;
-        test::makeGame(*work_ / "game", 2);
-    }
-    static void TearDownTestSuite() {
-        delete work_;
-        work_ = nullptr;
-    }
-
     // A copy of the game in this test's own folder.
     fs::path copyGame(const std::string& name = "copy") {
         const fs::path to = dir_ / name;
-        fs::copy(*work_ / "game", to);
+        fs::copy(playedGame(), to);
         return to;
     }
 
@@ -84,12 +75,10 @@ protected:
         for (int i = 0; i < times; ++i) QTest::mouseClick(w.controlPanel()->button(control), Qt::LeftButton);
     }
 
-    static ScratchDir* work_;
     ScratchDir dir_;
     RecordingPresenter presenter_;
     std::tm now_ = at(1, 12, 2026, 12, 0);
 };
-ScratchDir* GameWindowTest::work_ = nullptr;
 
 TEST_F(GameWindowTest, MenuHasEveryItemWithItsNumberAndSeparators) {
     MainWindow w(presenter_, setup());
@@ -151,13 +140,13 @@ TEST_F(GameWindowTest, GreyingForPlayersTheGameMasterAndOffline) {
     {
         MainWindow w(presenter_, setup(server));
         w.setSession("GameMaster", true, false);
-        ASSERT_TRUE(w.loadGame(game(*work_ / "game", 0, 2, 2)));
+        ASSERT_TRUE(w.loadGame(game(playedGame(), 0, 2, 2)));
         for (int c : masterOnly) EXPECT_TRUE(w.menuAction(c)->isEnabled()) << c;
     }
     {
         MainWindow w(presenter_, setup(server));
         w.setSession("Anna", false, false);
-        ASSERT_TRUE(w.loadGame(game(*work_ / "game", 2, 2, 2)));
+        ASSERT_TRUE(w.loadGame(game(playedGame(), 2, 2, 2)));
         for (int c : masterOnly) EXPECT_FALSE(w.menuAction(c)->isEnabled()) << c;
         EXPECT_TRUE(w.menuAction(151)->isEnabled());
     }
@@ -165,7 +154,7 @@ TEST_F(GameWindowTest, GreyingForPlayersTheGameMasterAndOffline) {
         // Offline: no new game, nothing sent or fetched, even once the ZAT is reached.
         MainWindow w(presenter_, setup(server));
         w.setSession("GameMaster", true, true);
-        ASSERT_TRUE(w.loadGame(game(*work_ / "game", 0, 2, 2)));
+        ASSERT_TRUE(w.loadGame(game(playedGame(), 0, 2, 2)));
         now_ = at(1, 1, 2030, 0, 0);
         w.refreshStatus();
         EXPECT_TRUE(w.zatReached());
@@ -286,14 +275,14 @@ TEST_F(GameWindowTest, ZoomButtonsStopAtTheFloorAndTheCap) {
     EXPECT_EQ(zoom->text(), QStringLiteral("10.0"));
     // The map panel's size follows: 26 + 3 fields of 24 pixels at 10.0.
     w.setSession("x", true, true);
-    ASSERT_TRUE(w.loadGame(game(*work_ / "game", 0, 2, 2)));
+    ASSERT_TRUE(w.loadGame(game(playedGame(), 0, 2, 2)));
     EXPECT_EQ(w.mapPanel()->mapPixels(), QSize(29 * 240, 23 * 240));
 }
 
 TEST_F(GameWindowTest, InfoPanelShowsTheOwnRealm) {
     MainWindow w(presenter_, setup());
     w.setSession("Anna", false, true);
-    ASSERT_TRUE(w.loadGame(game(*work_ / "game", 2, 2, 2)));
+    ASSERT_TRUE(w.loadGame(game(playedGame(), 2, 2, 2)));
     const PlayerState& own = w.state().player(0);
     int people = 0;
     for (int c = 0; c < own.clanCount; ++c) people += own.clans[c].people();
@@ -330,7 +319,7 @@ TEST_F(GameWindowTest, OfflineAsksTheServerNothing) {
     {
         MainWindow w(presenter_, setup(server));
         w.setSession("Anna", false, true);
-        ASSERT_TRUE(w.loadGame(game(*work_ / "game", 2, 2, 2)));
+        ASSERT_TRUE(w.loadGame(game(playedGame(), 2, 2, 2)));
         click(w, 403);
         click(w, 404);
         now_ = at(1, 1, 2030, 0, 0);
@@ -342,7 +331,7 @@ TEST_F(GameWindowTest, OfflineAsksTheServerNothing) {
     // Online the state of the own move is asked for.
     MainWindow w(presenter_, setup(server));
     w.setSession("Anna", false, false);
-    ASSERT_TRUE(w.loadGame(game(*work_ / "game", 2, 2, 2)));
+    ASSERT_TRUE(w.loadGame(game(playedGame(), 2, 2, 2)));
     EXPECT_GT(server->connections, 0);
 }
 
@@ -355,7 +344,7 @@ TEST_F(GameWindowTest, MovesAndEvaluationsGoToTheServerAndTheListFollows) {
     auto server = std::make_shared<test::CountingServer>(serverRoot.path());
     fs::create_directories(dir_ / "Games");
     const fs::path local = dir_ / "Games" / "Nebelsee";
-    fs::copy(*work_ / "game", local);
+    fs::copy(playedGame(), local);
 
     // 151: the player's move of the latest round.
     {
@@ -410,7 +399,7 @@ TEST_F(GameWindowTest, ADataPathHoldsEveryGameAndTheProgramPathHasNoLengthLimit)
     ASSERT_TRUE(exchange::writeSettings(settings, program / exchange::kSettingsFileName));
     // Result files directly in the games root (the flat layout), of positions 2 and 3.
     fs::create_directories(data / "Games");
-    for (const auto& entry : fs::directory_iterator(*work_ / "game"))
+    for (const auto& entry : fs::directory_iterator(playedGame()))
         fs::copy(entry.path(), data / "Games" / entry.path().filename());
     fs::remove(data / "Games" / resultFileName(2, 3));
 
@@ -472,11 +461,11 @@ TEST_F(GameWindowTest, MapPanelScrollsOverTheMapOnly) {
 TEST_F(GameWindowTest, AFailedLoadChangesNothing) {
     MainWindow w(presenter_, setup());
     w.setSession("Anna", false, true);
-    ASSERT_TRUE(w.loadGame(game(*work_ / "game", 2, 1, 2)));
+    ASSERT_TRUE(w.loadGame(game(playedGame(), 2, 1, 2)));
     const QString title = w.windowTitle();
     EXPECT_FALSE(w.loadGame(game(dir_ / "nothing", 3, 0, 0)));
     EXPECT_EQ(w.windowTitle(), title);
-    EXPECT_EQ(w.gameDir(), *work_ / "game");
+    EXPECT_EQ(w.gameDir(), playedGame());
     EXPECT_EQ(w.playerPosition(), 2);
     EXPECT_EQ(w.displayedRound(), 1);
     EXPECT_EQ(w.latestRound(), 2);
@@ -540,10 +529,10 @@ TEST_F(GameWindowTest, InfoDialogListsClansSettlementsAndArtefacts) {
     for (bool master : {false, true}) {
         MainWindow w(presenter_, setup());
         w.setSession("x", master, true);
-        ASSERT_TRUE(w.loadGame(game(*work_ / "game", master ? 0 : 2, 2, 2)));
+        ASSERT_TRUE(w.loadGame(game(playedGame(), master ? 0 : 2, 2, 2)));
         const GameState& s = w.state();
         const int first = master ? 1 : 0;
-        InfoDialog dialog(s, master, DataFolder(*work_ / "game"), master ? 0 : 2, presenter_);
+        InfoDialog dialog(s, master, DataFolder(playedGame()), master ? 0 : 2, presenter_);
         auto* clans = dialog.findChild<QListWidget*>(QStringLiteral("101"));
         auto* settlements = dialog.findChild<QListWidget*>(QStringLiteral("111"));
         ASSERT_EQ(clans->count(), s.player(0).clanCount);

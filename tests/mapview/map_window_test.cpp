@@ -64,18 +64,10 @@ public:
     }
 };
 
-class MapWindowTest : public ::testing::Test {
+class MapWindowTest : public client::test::PlayedGameSuite {
 protected:
-    static void SetUpTestSuite() {
-        work_ = new ScratchDir;
-        client::test::makeGame(*work_ / "game", 2);
-    }
-    static void TearDownTestSuite() {
-        delete work_;
-        work_ = nullptr;
-    }
     fs::path copyGame() {
-        fs::copy(*work_ / "game", dir_ / "copy");
+        fs::copy(playedGame(), dir_ / "copy");
         return dir_ / "copy";
     }
     ShellSetup setup() {
@@ -91,18 +83,16 @@ protected:
         g.latestRound = latest;
         return g;
     }
-    static fs::path gameDir() { return *work_ / "game"; }
+    static fs::path gameDir() { return playedGame(); }
     // A game folder opened directly: offline, as the program does it.
     static bool open(MainWindow& w, const fs::path& folder, int position, int round, int latest) {
         w.setSession(w.userName(), position == 0, /*offlineMode=*/true);
         return w.loadGame(game(folder, position, round, latest));
     }
 
-    static ScratchDir* work_;
     ScratchDir dir_;
     RecordingPresenter presenter_;
 };
-ScratchDir* MapWindowTest::work_ = nullptr;
 
 TEST_F(MapWindowTest, AMissingFileIsOneNoticeAtLoadAndNoneOverTwentyRepaints) {
     // A player whose result of round 0 is gone, and the game master whose round file is.

@@ -42,21 +42,12 @@ using torvinel::test::ScratchDir;
 using torvinel::test::writeFile;
 
 // Three computer realms played for two rounds, made once; every test works on a copy.
-class MoveEntryTest : public ::testing::Test {
+class MoveEntryTest : public client::test::PlayedGameSuite {
 protected:
-    static void SetUpTestSuite() {
-        work_ = new ScratchDir;
-        client::test::makeGame(*work_ / "game", 2);
-    }
-    static void TearDownTestSuite() {
-        delete work_;
-        work_ = nullptr;
-    }
-
     void SetUp() override {
         game_ = dir_ / "Games" / "Nebelsee";
         fs::create_directories(game_.parent_path());
-        fs::copy(*work_ / "game", game_);
+        fs::copy(playedGame(), game_);
     }
 
     ShellSetup setup(std::shared_ptr<exchange::Server> server = nullptr) {
@@ -120,12 +111,10 @@ protected:
         return false;
     }
 
-    static ScratchDir* work_;
     ScratchDir dir_;
     fs::path game_;
     RecordingPresenter presenter_;
 };
-ScratchDir* MoveEntryTest::work_ = nullptr;
 
 TEST_F(MoveEntryTest, ALineBuiltByClicksAndATypedCountIsSavedInTheLatestRound) {
     auto w = window();
@@ -268,7 +257,7 @@ TEST_F(MoveEntryTest, AnotherGameClosesTheEntryWithoutSending) {
     fs::create_directories(serverGame);
     auto server = std::make_shared<client::test::CountingServer>(serverRoot.path());
     const fs::path other = dir_ / "Games" / "Zweiter";
-    fs::copy(*work_ / "game", other);
+    fs::copy(playedGame(), other);
     writeFile(game_ / moveFileName(2, 1), "ab001,alle,n\r\n");
     auto w = window(server);
     w->dispatch(111);
