@@ -17,17 +17,37 @@ begin_e2e() {
   trap end_e2e EXIT
 }
 
+# Waits until each process has gone, so that a display or port is free again before the
+# next script starts.
 end_e2e() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null || true
-  [[ -n $ftp_pid ]] && kill "$ftp_pid" 2>/dev/null || true
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
+  local pid
+  for pid in $app_pid $ftp_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in $app_pid $ftp_pid $xvfb_pid; do
+    for _ in $(seq 1 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 
-# Says what went wrong, with the program's log when there is one, and ends the script.
+# Says what went wrong, with the program's log and the state of the display, and ends the
+# script.
 fail() {
   echo "$1"
   [[ -f $work/torvinel.log ]] && cat "$work/torvinel.log"
+  if [[ -n $xvfb_pid ]]; then
+    if kill -0 "$xvfb_pid" 2>/dev/null; then
+      echo "Xvfb ($xvfb_pid) on ${DISPLAY:-?} is still running"
+    else
+      echo "Xvfb ($xvfb_pid) on ${DISPLAY:-?} has ended"
+    fi
+    [[ -s $work/xvfb.log ]] && sed 's/^/Xvfb: /' "$work/xvfb.log"
+  fi
   exit 1
 }
 
