@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
@@ -136,12 +137,24 @@ void MoveEntryDialog::open(const EntryContext& context) {
         return;
     }
     bound_ = context;
-    if (QWidget* main = parentWidget()) move(main->x() + 40, main->y() + kBelowMainWindowTop);
+    if (QWidget* main = parentWidget()) placeBelow(*main);
     cancelLine();
     state_ = nullptr;
     setContext(context);
     show();
     raise();
+}
+
+void MoveEntryDialog::placeBelow(const QWidget& main) {
+    move(main.x() + 40, main.y() + kBelowMainWindowTop);
+    // On a low screen the list of lines gives way, down to the dialog's minimum, so that the
+    // bottom row of buttons stays on the screen.
+    const QScreen* shown = main.screen();
+    if (!shown) return;
+    const int frame = frameGeometry().height() - geometry().height();
+    const int room = shown->availableGeometry().bottom() + 1 - main.y() - kBelowMainWindowTop - frame;
+    const QSize size = testAttribute(Qt::WA_Resized) ? this->size() : sizeHint();
+    if (size.height() > room) resize(size.width(), std::max(minimumSizeHint().height(), room));
 }
 
 void MoveEntryDialog::setContext(const EntryContext& context) {

@@ -81,6 +81,7 @@ protected:
 
 private:
     QPushButton* addButton(int control, const QString& text);
+    void placeBelow(const QWidget& main);
     void applyEnabling();
     void cancelLine();
     void finishLine();

@@ -69,6 +69,7 @@ shot desktop_e2e_move_opened.png
 # The press of that double click already started a line on the clan's field.
 eval "$(xdotool getwindowgeometry --shell "$entry" | sed 's/^/ENTRY_/')"
 echo "move entry at $ENTRY_X,$ENTRY_Y, $ENTRY_WIDTH x $ENTRY_HEIGHT"
+((ENTRY_Y + ENTRY_HEIGHT <= 800)) || fail "the move entry runs off the 800 pixels of the screen"
 keys "$entry" 5
 # A click three fields to the west walks there; a double click on the group's field ends the line.
 click_in "$main" "$(field_x "$target_column")" "$(field_y "$row")"

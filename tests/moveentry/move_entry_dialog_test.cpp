@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -165,6 +166,44 @@ TEST_F(MoveEntryTest, ALineBuiltByClicksAndATypedCountIsSavedInTheLatestRound) {
     EXPECT_EQ(moveFile(2), formatCoord(start) + ",alle" + walk + "\r\n");
     EXPECT_EQ(control<QListWidget>(d, 136)->count(), 1);
     EXPECT_EQ(control<QLabel>(d, 301)->text(), QStringLiteral("Zahl der Befehlszeilen : 1"));
+}
+
+// The entry opens 260 pixels below the main window's top; where the screen ends earlier, the
+// list gives way so that the bottom row of buttons stays on the screen.
+TEST_F(MoveEntryTest, TheEntryOpensBelowTheMainWindowAndKeepsItsButtonsOnTheScreen) {
+    auto w = window();
+    w->show();
+    const QRect screen = w->screen()->availableGeometry();
+    struct Case {
+        const char* name;
+        int mainTop;  // relative to the screen's bottom, less the entry's full height
+        bool fits;
+    };
+    w->dispatch(111);
+    MoveEntryDialog* d = w->moveEntry();
+    ASSERT_NE(d, nullptr);
+    const int full = d->sizeHint().height(), least = d->minimumSizeHint().height();
+    ASSERT_LT(least, full - 20);
+    d->hide();
+    for (const Case& c : {Case{"room to spare", -40, true}, Case{"2 pixels short", 2, true},
+                          Case{"shorter than the list can give", full - least + 10, false}}) {
+        SCOPED_TRACE(c.name);
+        w->move(w->x(), screen.bottom() + 1 - 260 - full + c.mainTop);
+        w->dispatch(111);
+        ASSERT_TRUE(d->isVisible());
+        EXPECT_EQ(d->y(), w->y() + 260);
+        if (c.fits) {
+            // The window's frame counts: its lower edge is the screen's.
+            if (c.mainTop < 0)
+                EXPECT_EQ(d->height(), full);
+            else
+                EXPECT_EQ(d->frameGeometry().bottom(), screen.bottom());
+        } else {
+            EXPECT_EQ(d->height(), least);
+        }
+        EXPECT_TRUE(control(d, 181)->isVisible());
+        d->hide();
+    }
 }
 
 TEST_F(MoveEntryTest, TheEstimateShowsQuestionMarksPastFireBattleOrRainAndALowerBoundPastAnUnseenField) {
