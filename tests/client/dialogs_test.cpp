@@ -257,11 +257,14 @@ TEST_F(DialogTest, GameListShowsEachEntryAndOffersByTheEntryNotTheText) {
 }
 
 TEST_F(DialogTest, TabStopsAreDialogUnitsOfTheListFont) {
-    TabStopDelegate delegate({180, 220, 290});
+    TabStopDelegate delegate({180, 220, 290, 340, 410, 470});
     QFont font;
-    const int average = QFontMetrics(font).averageCharWidth();
+    const QFontMetrics metrics(font);
+    // A dialog unit is a quarter of the letters' mean width (20 letters: 10 wide, 10 narrow).
+    const int average = TabStopDelegate::averageCharWidth(font);
+    EXPECT_NEAR(average, metrics.horizontalAdvance(u("WWWWWWWWWWiiiiiiiiii")) / 20.0, 2.0);
     const auto stops = delegate.pixelStops(font);
-    ASSERT_EQ(stops.size(), 3u);
+    ASSERT_EQ(stops.size(), 6u);
     EXPECT_EQ(stops[0], 180 * average / 4);
     EXPECT_EQ(stops[2], 290 * average / 4);
     auto offsets = delegate.partOffsets(u("A\tB\tC"), font);
@@ -269,6 +272,11 @@ TEST_F(DialogTest, TabStopsAreDialogUnitsOfTheListFont) {
     // A part reaching past a stop moves the next part to the stop after it.
     offsets = delegate.partOffsets(QString(60, QLatin1Char('W')) + u("\tB"), font);
     EXPECT_GT(offsets[1], stops[0]);
+    // The longest interval text keeps a gap before the players' column ("24 Std.4 Spieler").
+    const QString interval = u("Intervall : 24 Std.");
+    offsets = delegate.partOffsets(u("Nebelsee\t30 x 24\t") + interval + u("\t4 Spieler\tläuft\tRunde 3\t*"), font);
+    EXPECT_EQ(offsets, (std::vector<int>{0, stops[0], stops[1], stops[2], stops[3], stops[4], stops[5]}));
+    EXPECT_GE(offsets[3] - offsets[2] - metrics.horizontalAdvance(interval), metrics.horizontalAdvance(u(" ")));
 }
 
 TEST_F(DialogTest, LoadingKeepsTheListOpenWhenTheGameCannotBeRead) {

@@ -18,8 +18,14 @@ constexpr int kTextMargin = 3;
 
 }  // namespace
 
+int TabStopDelegate::averageCharWidth(const QFont& font) {
+    const int letters = QFontMetrics(font).horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return (letters / 26 + 1) / 2;
+}
+
 std::vector<int> TabStopDelegate::pixelStops(const QFont& font) const {
-    const int average = QFontMetrics(font).averageCharWidth();
+    const int average = averageCharWidth(font);
     std::vector<int> pixels;
     for (int dlu : stops_) pixels.push_back(dlu * average / 4);
     return pixels;
@@ -94,7 +100,7 @@ GameListDialog::GameListDialog(const exchange::Exchange& ex, Presenter& presente
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setUniformItemSizes(true);
     const std::vector<int> stops = static_cast<TabStopDelegate*>(list_->itemDelegate())->pixelStops(list_->font());
-    list_->setMinimumWidth(stops.back() + 6 * QFontMetrics(list_->font()).averageCharWidth());
+    list_->setMinimumWidth(stops.back() + 6 * TabStopDelegate::averageCharWidth(list_->font()));
     list_->setMinimumHeight(12 * QFontMetrics(list_->font()).height());
 
     joinButton_ = numberedButton(this, 401, QStringLiteral("teilnehmen"));

@@ -26,6 +26,12 @@ public:
     TabStopDelegate(std::vector<int> dialogUnits, QObject* parent = nullptr)
         : QStyledItemDelegate(parent), stops_(std::move(dialogUnits)) {}
 
+    // The average character width that dialog units are quarters of: the mean width of the 52
+    // letters, rounded, as dialog layouts have always measured it. The font's own average
+    // (which counts narrow digits and marks too) is smaller, and texts measured against it
+    // ran into the next column.
+    static int averageCharWidth(const QFont& font);
+
     // The pixel offsets of the stops for a font.
     std::vector<int> pixelStops(const QFont& font) const;
     // Where each part of text starts, in pixels from the line's left edge: the next stop right
