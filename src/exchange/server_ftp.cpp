@@ -8,6 +8,8 @@
 #include <mutex>
 #include <random>
 
+#include <unistd.h>
+
 #include "exchange/server.h"
 
 namespace torvinel::exchange {
@@ -111,10 +113,19 @@ public:
         fs::path temp = local.parent_path() / (".part-" + std::to_string(rd()) + "-" + local.filename().string());
         std::FILE* out = std::fopen(temp.c_str(), "wbx");
         if (!out) return ServerStatus::LocalWriteFailed;
-        prepare(fileUrl(dir, file));
-        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &writeToFile);
-        curl_easy_setopt(curl_, CURLOPT_WRITEDATA, out);
-        CURLcode code = perform();
+        CURLcode code = CURLE_OK;
+        // A loaded server sometimes closes the data connection of a download before all of
+        // it has come, while the session goes on: such a download is asked for once more
+        // before it counts as failed.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (attempt > 0 && (std::fflush(out) != 0 || ::ftruncate(::fileno(out), 0) != 0)) break;
+            std::rewind(out);
+            prepare(fileUrl(dir, file));
+            curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &writeToFile);
+            curl_easy_setopt(curl_, CURLOPT_WRITEDATA, out);
+            code = perform();
+            if (code != CURLE_PARTIAL_FILE) break;
+        }
         bool closed = std::fclose(out) == 0;
         std::error_code ec;
         if (code == CURLE_OK && closed) {

@@ -18,6 +18,7 @@ public:
         bool tls = false;       // explicit TLS with a fresh self-signed certificate
         bool readOnly = false;  // every upload is refused
         int cutAfter = 0;       // every download is cut after this many bytes
+        int dropFirst = 0;      // the first downloads' data connections close before a byte
         int dieAfterStores = -1;  // after this many uploads the server dies at the next upload or MKD
     };
     // Serves root to the account "spielleiter" / "geheim"; throws when it does not start.

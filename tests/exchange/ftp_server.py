@@ -4,6 +4,8 @@ Serves ROOT to one account on a free loopback port, prints the port on its first
 output and runs until it is killed. With --tls it speaks explicit TLS with a fresh
 self-signed certificate (written to CERT, so that the client can trust exactly it).
 --read-only refuses every upload; --cut-after N cuts every download after N bytes;
+--drop-first N closes the data connection of each of the first N downloads before a byte
+has gone, as a loaded server sometimes does, and keeps the session;
 --die-after-stores N lets N uploads arrive and dies, as when killed, at the next upload or
 directory creation.
 """
@@ -70,6 +72,7 @@ def main():
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     parser.add_argument("--read-only", action="store_true")
     parser.add_argument("--cut-after", type=int, default=0)
+    parser.add_argument("--drop-first", type=int, default=0)
     parser.add_argument("--die-after-stores", type=int, default=-1)
     args = parser.parse_args()
 
@@ -109,6 +112,19 @@ def main():
                 self.cmd_channel.close_when_done()
 
         Handler.dtp_handler = CutDTP
+
+    if args.drop_first:
+        dropped = [0]
+
+        class DroppingDTP(Handler.dtp_handler):
+            def push_with_producer(self, producer):
+                if dropped[0] < args.drop_first:
+                    dropped[0] += 1
+                    self.close()
+                    return
+                super().push_with_producer(producer)
+
+        Handler.dtp_handler = DroppingDTP
 
     if args.die_after_stores >= 0:
         import os

@@ -286,6 +286,30 @@ TEST_F(FtpFaultTest, ADownloadCutInTheMiddleKeepsTheLocalFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(local), fs::directory_iterator()), 1);
 }
 
+// A data connection closed before its first byte (seen on a loaded server while another
+// client was busy) is asked for once more; a second one in a row is a failure.
+TEST_F(FtpFaultTest, ADownloadWhoseDataConnectionClosesAtOnceIsAskedForOnceMore) {
+    struct Case {
+        int dropped;
+        bool arrives;
+    };
+    for (const Case& c : {Case{1, true}, Case{2, false}}) {
+        SCOPED_TRACE(c.dropped);
+        FtpServerProcess ftp(root, scratch.path(), {.dropFirst = c.dropped});
+        scratch.write("local/runde000.dat", "alt");
+        auto s = makeServer(ftp.config())->connect();
+        ASSERT_EQ(s->open(), ServerStatus::Ok);
+        const ServerStatus got = s->get(gameServerDir("Nebelsee"), "runde000.dat", local / "runde000.dat");
+        EXPECT_EQ(got == ServerStatus::Ok, c.arrives);
+        EXPECT_TRUE(scratch.read("local/runde000.dat") == (c.arrives ? std::string(100000, 'r') : "alt"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(local), fs::directory_iterator()), 1);
+        // The session goes on.
+        long long size = 0;
+        EXPECT_EQ(s->lookup(gameServerDir("Nebelsee"), "runde000.dat", size), ServerStatus::Ok);
+        EXPECT_EQ(size, 100000);
+    }
+}
+
 // A connection that broke after the lock was taken: every request fails.
 class BrokenSession : public ServerSession {
 public:
