@@ -2,48 +2,24 @@
 // the result files of rounds 0 and 1 of one player, which are read as the client reads
 // them, and the map of round 1 is drawn at the step the last byte names. It must never
 // crash and never put a value outside its range into the view layers.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string_view>
 
+#include "scratch_folder.h"
 #include "state/map_view.h"
 #include "state/result_reader.h"
 
 namespace {
 
 using namespace torvinel;
+using fuzz::require;
+using fuzz::writeFile;
 namespace fs = std::filesystem;
 
-void require(bool condition) {
-    if (!condition) std::abort();
-}
-
-void writeFile(const fs::path& path, std::string_view content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-}
-
-// A scratch game folder of this process, removed when it ends.
-struct Scratch {
-    Scratch() : path(fs::temp_directory_path() / ("torvinel-map-view-fuzz-" + std::to_string(::getpid()))) {
-        fs::create_directories(path);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
-
 const fs::path& folderPath() {
-    static const Scratch scratch;
+    static const fuzz::ScratchFolder scratch("map-view");
     return scratch.path;
 }
 

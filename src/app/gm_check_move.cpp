@@ -11,6 +11,7 @@
 #include <fmt/printf.h>
 
 #include "app/console_sinks.h"
+#include "app/console_text.h"
 #include "app/gm_commands.h"
 #include "evaluation/order_check.h"
 #include "state/map_view.h"
@@ -71,9 +72,15 @@ int checkMove(const CheckMoveOptions& options) {
 
     auto state = std::make_unique<GameState>();
     AllyList allies;
-    StderrNotices notices;  // earlier rounds that are missing are only mentioned
+    RecordingNotices notices;  // shown once the file turns out to be a result file
     ResultCache cache;
-    readResultFile(*state, allies, *round, options.player, latest.value_or(*round), game, notices, &cache);
+    ResultFileCheck check;
+    readResultFile(*state, allies, *round, options.player, latest.value_or(*round), game, notices, &cache, &check);
+    // A move judged against a damaged result file would be judged against defaults.
+    if (const std::string problem = resultFileProblem(check, (dir / resultName).string()); !problem.empty())
+        return unusable(problem);
+    StderrNotices stderrNotices;  // earlier rounds that are missing are only mentioned
+    for (const auto& entry : notices.entries) stderrNotices.notice(entry.kind, entry.text);
     RecordingNotices mapNotices;  // the same missing files again: said once above
     loadMapView(*state, *round, options.player, game, mapNotices, &cache);
 
@@ -83,8 +90,9 @@ int checkMove(const CheckMoveOptions& options) {
         return unusable(fmt::format("the move file {} cannot be read: {}", (moveDir / moveName).string(),
                                     std::strerror(error)));
     for (const OrderFinding& f : *findings)
+        // The texts quote the player's lines: no byte of them may steer the terminal.
         std::cout << toUtf8(fmt::sprintf("Zeile %d: %s%s\n", f.line,
-                                         f.kind == FindingKind::Warning ? "Hinweis: " : "", f.text));
+                                         f.kind == FindingKind::Warning ? "Hinweis: " : "", shownText(f.text)));
     return findings->empty() ? 0 : 1;
 }
 

@@ -133,17 +133,9 @@ int report(const ReportOptions& options) {
     RecordingNotices notices;  // shown once the file turns out to be a result file
     ResultFileCheck check;
     readResultFile(*state, allies, *round, options.player, latest.value_or(*round), game, notices, nullptr, &check);
-    const fs::path file = game.resolve(name);
-    if (!check.opened) {
-        std::cerr << "report: " << file << " cannot be read\n";
-        return 1;
-    }
     // A file without the sections every result file holds would print defaults as if read.
-    if (!check.missingSections.empty()) {
-        std::cerr << "report: " << file << " is no result file: the section \""
-                  << toUtf8(check.missingSections.front()) << "\" is missing";
-        if (check.missingSections.size() > 1) std::cerr << ", and " << check.missingSections.size() - 1 << " more";
-        std::cerr << '\n';
+    if (const std::string problem = resultFileProblem(check, "\"" + game.resolve(name).string() + "\""); !problem.empty()) {
+        std::cerr << "report: " << problem << '\n';
         return 1;
     }
     StderrNotices stderrNotices;  // earlier rounds that are missing are only mentioned
@@ -161,7 +153,9 @@ std::optional<int> resultRoundOf(const std::string& name, int player) {
     if (!lower.starts_with("res") || !lower.ends_with(".dat")) return std::nullopt;
     const std::string_view middle = std::string_view(lower).substr(3, lower.size() - 7);
     const std::size_t bar = middle.find('_');
-    if (bar == std::string_view::npos || bar == 0 || bar > 6 || bar + 1 == middle.size()) return std::nullopt;
+    // The round has two or three digits ("res%02d_%02d.dat" up to round 999): a planted
+    // res999999_01.dat would make the name search walk a million rounds.
+    if (bar == std::string_view::npos || bar == 0 || bar > 3 || bar + 1 == middle.size()) return std::nullopt;
     const std::string_view round = middle.substr(0, bar), owner = middle.substr(bar + 1);
     if (round.find_first_not_of("0123456789") != std::string_view::npos ||
         owner.find_first_not_of("0123456789") != std::string_view::npos || owner.size() > 6)

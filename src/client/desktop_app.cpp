@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -50,8 +51,11 @@ int screenshot(MainWindow& window, const std::string& file) {
     window.show();
     QCoreApplication::processEvents();
     const QPixmap picture = window.grab();
-    if (picture.isNull() || !picture.save(QString::fromStdString(file), "PNG")) {
-        std::cerr << "torvinel: the screenshot could not be written to " << file << '\n';
+    QString reason = QStringLiteral("the window could not be painted");
+    if (picture.isNull() || !mapview::savePictureFile(
+                                QString::fromStdString(file),
+                                [&](QIODevice& out) { return picture.save(&out, "PNG"); }, reason)) {
+        std::cerr << "torvinel: the screenshot could not be written to " << file << ": " << reason.toStdString() << '\n';
         return 1;
     }
     return 0;
@@ -60,6 +64,8 @@ int screenshot(MainWindow& window, const std::string& file) {
 }  // namespace
 
 int runDesktop(int argc, char** argv) {
+    // A file size limit makes a picture's write fail with a message instead of killing us.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The map export is a command line of its own, with no window.
     if (mapview::wantsMapExport(argc, argv)) return mapview::runMapExport(argc, argv);
     Options options;

@@ -111,7 +111,8 @@ void OrderChecker::checkRawLines(const std::vector<std::string>& raw, int loaded
 }
 
 // A tweet goes to the first realm whose game or real name is the recipient, to everybody
-// when none is; without a second colon it goes nowhere.
+// when none is; without a second colon it goes nowhere. The result holds every real name but
+// only the game names of the realms met.
 void OrderChecker::checkTweet(int line, std::string_view text) {
     const std::size_t first = text.find(':');
     const std::size_t second = text.find(':', 6);
@@ -122,8 +123,10 @@ void OrderChecker::checkTweet(int line, std::string_view text) {
     std::string_view recipient;
     if (first < second) recipient = text.substr(first + 1, second - first - 1).substr(0, kNameLength);
     if (recipient == "alle" || knownName(recipient, true)) return;
-    warn(line,
-         fmt::sprintf("Kein Reich deines Ergebnisses heißt \"%s\": die Mitteilung geht dann an alle."_cp, recipient));
+    // The result names only the realms met: a realm not met may still bear the name.
+    warn(line, fmt::sprintf("Kein Reich deines Ergebnisses heißt \"%s\": die Mitteilung erhält das Reich dieses "
+                            "Namens, falls es eines gibt, sonst geht sie an alle."_cp,
+                            recipient));
 }
 
 // An alliance line changes the alliance with the realm whose game name follows "Bund+:" or
@@ -136,8 +139,8 @@ void OrderChecker::checkAlliance(int line, std::string_view text) {
     }
     const std::string_view name = text.size() > 6 ? text.substr(6) : std::string_view{};
     if (!knownName(name, false))
-        warn(line, fmt::sprintf("Kein Reich deines Ergebnisses heißt \"%s\": die Zeile ändert dann kein "
-                                "Bündnis."_cp,
+        warn(line, fmt::sprintf("Kein Reich deines Ergebnisses heißt \"%s\": die Zeile ändert das Bündnis mit "
+                                "dem Reich dieses Namens, falls es eines gibt, sonst nichts."_cp,
                                 name));
 }
 

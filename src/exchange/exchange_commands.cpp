@@ -479,10 +479,11 @@ FetchOutcome fetchResult(const Exchange& ex, std::string_view game, int round, i
         state->round = round;
         EvaluationContext ctx(*state, folder, tools.lists, random, tools.progress, ex.notices);
         // All or nothing, under the folder's lock: a failed evaluation leaves only its input.
-        if (!evaluateRoundInFolder(ctx).evaluated) {
+        if (const FolderEvaluationResult result = evaluateRoundInFolder(ctx); !result.evaluated) {
             removeInput(ex, game, round, playerCount, position);
             removeEmptyGameDir(ex, game);
-            out.reason = "the evaluation failed";
+            // The real reason ("No space left on device"), as `evaluate` gives it.
+            out.reason = result.error.empty() ? "the evaluation failed" : result.error;
             return FetchOutcome::Failed;
         }
         finished = gameIsOver(*state);

@@ -6,6 +6,7 @@
 
 #include "exchange/server_lock.h"
 #include "state/data_folder.h"
+#include "state/file_bounds.h"
 #include "state/text.h"
 
 namespace torvinel::exchange {
@@ -14,13 +15,17 @@ namespace {
 
 constexpr std::size_t kMaxLine = 1000;
 
+// None when the list cannot be read whole or is larger than a game list can be.
 std::optional<std::vector<std::string>> readLines(const fs::path& file) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return std::nullopt;
-    LineReader reader(f, kMaxLine);
+    auto reader = openLinesAt(file, FileKind::GameList, kMaxLine);
+    if (!reader) return std::nullopt;
     std::vector<std::string> lines;
     std::string line;
-    while (reader.next(line)) lines.push_back(line);
+    while (reader->next(line)) {
+        if (lines.size() == maxFileLines(FileKind::GameList)) return std::nullopt;
+        lines.push_back(line);
+    }
+    if (reader->failed()) return std::nullopt;
     return lines;
 }
 

@@ -10,13 +10,21 @@
 namespace torvinel::exchange {
 namespace fs = std::filesystem;
 
-std::optional<int> highestRemoteRound(const Exchange& ex, std::string_view game) {
+std::optional<int> highestRemoteRound(const Exchange& ex, std::string_view game, std::string* why) {
+    // A stalled or broken connection is no missing game: the reason goes along.
+    const auto failed = [why](std::string_view reason) {
+        if (why) *why = reason;
+        return std::nullopt;
+    };
     Connection c(ex, gameServerDir(game), "Game Directory nicht vorhanden !");
-    if (!c.ok()) return std::nullopt;
+    if (!c.ok())
+        return failed(c.status() == ServerStatus::NoDirectory ? "the game's files are not on the server"
+                                                              : statusText(c.status()));
     // One listing, whatever the list claims: round files carry three digits, so nothing a
     // game list or a stray file says can make this look further than round 999.
     std::vector<std::string> names;
-    if (c.session().list(gameServerDir(game), names) != ServerStatus::Ok) return std::nullopt;
+    if (const ServerStatus s = c.session().list(gameServerDir(game), names); s != ServerStatus::Ok)
+        return failed(s == ServerStatus::NoDirectory ? "the game's files are not on the server" : statusText(s));
     int highest = -1;
     bool zero = false;
     for (const auto& name : names) {
@@ -31,7 +39,7 @@ std::optional<int> highestRemoteRound(const Exchange& ex, std::string_view game)
         zero = zero || round == 0;
         highest = std::max(highest, round);
     }
-    if (!zero) return std::nullopt;
+    if (!zero) return failed("the game's files are not on the server");
     return highest;
 }
 
@@ -66,9 +74,10 @@ DueReport runDue(const Exchange& ex, const EvaluationTools& tools, const std::tm
             say("finished");
             continue;
         }
-        auto round = highestRemoteRound(ex, entry.name);
+        std::string why;
+        auto round = highestRemoteRound(ex, entry.name, &why);
         if (!round) {
-            say("failed: the game's files are not on the server");
+            say("failed: " + why);
             ++report.failures;
             continue;
         }

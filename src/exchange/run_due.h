@@ -13,8 +13,9 @@
 namespace torvinel::exchange {
 
 // The highest round (0 to 999) whose round file the server holds, from one listing of the
-// game's directory; none when the directory or round 0 is missing or the server fails.
-std::optional<int> highestRemoteRound(const Exchange& ex, std::string_view game);
+// game's directory; none when the directory or round 0 is missing or the server fails, and
+// then `why` (when given) says which.
+std::optional<int> highestRemoteRound(const Exchange& ex, std::string_view game, std::string* why = nullptr);
 
 struct DueReport {
     std::vector<std::string> lines;  // one per game (UTF-8), saying what was done

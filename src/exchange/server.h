@@ -4,6 +4,7 @@
 // one machine or a shared drive. Both move whole files only.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ enum class ServerStatus {
     LocalWriteFailed,    // the download came but could not be written here (disk full, size limit)
     CertificateRefused,  // the server's certificate is not trusted (or names another host)
     NoTls,               // an ftps:// address, but the server offers no TLS
+    TooLarge,            // the file is larger than a file of its kind can be; nothing was written
+    TimedOut,            // the server sent or took too slowly (low-speed limit, total time bound)
+    Cancelled,           // the person cancelled the transfer (ServerConfig::cancelled)
 };
 
 // What a status means, for messages ("the server's certificate was not accepted").
@@ -43,6 +47,16 @@ struct ServerConfig {
     std::string caFile;          // certificates that an FTPS server's certificate is checked against
     bool passive = false;        // FTP passive mode instead of active mode
     long timeoutSeconds = 30;    // for connecting, for each answer, and for a stalled transfer
+    // A transfer slower than lowSpeedBytes per second for timeoutSeconds, or one that takes
+    // longer than transferSeconds in all, ends as TimedOut: a trickling server cannot hold
+    // the program. The largest game file takes a few seconds on a slow line.
+    long lowSpeedBytes = 256;
+    long transferSeconds = 300;
+    // The cancel hook: asked several times a second, from the thread that runs the transfer,
+    // while any request of the session runs; true ends the request as Cancelled. It must be
+    // cheap and thread-safe (a runner sets an atomic flag when the person presses Escape and
+    // hands in `[&flag] { return flag.load(); }`). Empty: never cancelled.
+    std::function<bool()> cancelled;
 
     bool isFtp() const;
 };
@@ -61,7 +75,8 @@ public:
     // Ok with the file's size, or NotFound / NoDirectory.
     virtual ServerStatus lookup(std::string_view dir, std::string_view file, long long& size) = 0;
     // Downloads into local. The local file is replaced only by a complete download; on any
-    // failure it stays as it was.
+    // failure it stays as it was. A file larger than its kind allows (maxFileBytes) is
+    // TooLarge, refused before any of it is written.
     virtual ServerStatus get(std::string_view dir, std::string_view file, const std::filesystem::path& local) = 0;
     // Uploads local. The server's file is replaced only by a complete upload.
     virtual ServerStatus put(std::string_view dir, std::string_view file, const std::filesystem::path& local) = 0;

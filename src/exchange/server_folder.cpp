@@ -8,6 +8,7 @@
 #include <random>
 
 #include "exchange/server.h"
+#include "state/file_bounds.h"
 #include "state/text.h"
 
 namespace torvinel::exchange {
@@ -89,6 +90,9 @@ public:
         long long size = 0;
         ServerStatus found = lookup(dir, file, size);
         if (found != ServerStatus::Ok) return found;
+        if (const std::uintmax_t bound = maxFileBytes(fileKindOf(file));
+            bound > 0 && static_cast<std::uintmax_t>(size) > bound)
+            return ServerStatus::TooLarge;
         switch (copyReplacing(path(dir) / std::string(file), local)) {
             case Copy::Ok: return ServerStatus::Ok;
             case Copy::WriteFailed: return ServerStatus::LocalWriteFailed;
@@ -152,6 +156,9 @@ std::string_view statusText(ServerStatus status) {
         case ServerStatus::LocalWriteFailed: return "the file could not be written here (disk full or file size limit?)";
         case ServerStatus::CertificateRefused: return "the server's certificate was not accepted (see CaFile)";
         case ServerStatus::NoTls: return "the server offers no TLS, which an ftps:// address asks for";
+        case ServerStatus::TooLarge: return "the file is larger than a file of its kind can be, and was not taken";
+        case ServerStatus::TimedOut: return "the server answered too slowly, and the transfer was given up";
+        case ServerStatus::Cancelled: return "the transfer was cancelled";
     }
     return "";
 }

@@ -4,6 +4,7 @@
 // start directory. Every network wait has a timeout.
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <random>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "exchange/server.h"
+#include "state/file_bounds.h"
 
 namespace torvinel::exchange {
 namespace fs = std::filesystem;
@@ -48,6 +50,7 @@ ServerStatus connectionStatus(CURLcode code) {
         case CURLE_SEND_ERROR:
         case CURLE_URL_MALFORMAT:
         case CURLE_UNSUPPORTED_PROTOCOL: return ServerStatus::NoConnection;
+        case CURLE_ABORTED_BY_CALLBACK: return ServerStatus::Cancelled;
         default: return ServerStatus::Failed;
     }
 }
@@ -111,28 +114,34 @@ public:
     ServerStatus get(std::string_view dir, std::string_view file, const fs::path& local) override {
         std::random_device rd;
         fs::path temp = local.parent_path() / (".part-" + std::to_string(rd()) + "-" + local.filename().string());
-        std::FILE* out = std::fopen(temp.c_str(), "wbx");
-        if (!out) return ServerStatus::LocalWriteFailed;
+        Download out{std::fopen(temp.c_str(), "wbx"), maxFileBytes(fileKindOf(file))};
+        if (!out.file) return ServerStatus::LocalWriteFailed;
         CURLcode code = CURLE_OK;
         // A loaded server sometimes closes the data connection of a download before all of
         // it has come, while the session goes on: such a download is asked for once more
         // before it counts as failed.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (attempt > 0 && (std::fflush(out) != 0 || ::ftruncate(::fileno(out), 0) != 0)) break;
-            std::rewind(out);
+            if (attempt > 0 && (std::fflush(out.file) != 0 || ::ftruncate(::fileno(out.file), 0) != 0)) break;
+            std::rewind(out.file);
+            out.written = 0;
             prepare(fileUrl(dir, file));
             curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &writeToFile);
-            curl_easy_setopt(curl_, CURLOPT_WRITEDATA, out);
+            curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &out);
+            // A size the server announces beyond the bound ends the download before a byte
+            // is written; a server that announces none is stopped at the bound.
+            if (out.bound > 0) curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(out.bound));
             code = perform();
             if (code != CURLE_PARTIAL_FILE) break;
         }
-        bool closed = std::fclose(out) == 0;
+        bool closed = std::fclose(out.file) == 0;
         std::error_code ec;
         if (code == CURLE_OK && closed) {
             fs::rename(temp, local, ec);
             if (!ec) return ServerStatus::Ok;
         }
         fs::remove(temp, ec);
+        if (code == CURLE_FILESIZE_EXCEEDED || out.tooLarge) return ServerStatus::TooLarge;
+        if (code == CURLE_OPERATION_TIMEDOUT) return ServerStatus::TimedOut;
         if (code == CURLE_OK || code == CURLE_WRITE_ERROR) return ServerStatus::LocalWriteFailed;
         // A directory that is missing and a file that is missing answer alike; ask which.
         ServerStatus s = fileStatus(code);
@@ -164,6 +173,10 @@ public:
         curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, nullptr);
         curl_slist_free_all(rename);
         if (code == CURLE_OK) return ServerStatus::Ok;
+        if (code == CURLE_OPERATION_TIMEDOUT || code == CURLE_ABORTED_BY_CALLBACK) {
+            remove(dir, temp);
+            return code == CURLE_OPERATION_TIMEDOUT ? ServerStatus::TimedOut : ServerStatus::Cancelled;
+        }
         ServerStatus s = connectionStatus(code);
         if (s == ServerStatus::Failed && code != CURLE_QUOTE_ERROR) {
             if (checkDir(dir) == ServerStatus::NoDirectory) return ServerStatus::NoDirectory;
@@ -233,8 +246,21 @@ private:
         return size * n;
     }
     static size_t discard(char*, size_t size, size_t n, void*) { return size * n; }
-    static size_t writeToFile(char* data, size_t size, size_t n, void* file) {
-        return std::fwrite(data, size, n, static_cast<std::FILE*>(file));
+    // A download on its way into its temporary file.
+    struct Download {
+        std::FILE* file;
+        std::uintmax_t bound;  // 0: none
+        std::uintmax_t written = 0;
+        bool tooLarge = false;
+    };
+    static size_t writeToFile(char* data, size_t size, size_t n, void* target) {
+        auto* out = static_cast<Download*>(target);
+        if (out->bound > 0 && out->written + size * n > out->bound) {
+            out->tooLarge = true;
+            return 0;
+        }
+        out->written += size * n;
+        return std::fwrite(data, 1, size * n, out->file);
     }
     static size_t readFromFile(char* data, size_t size, size_t n, void* file) {
         size_t got = std::fread(data, size, n, static_cast<std::FILE*>(file));
@@ -290,8 +316,9 @@ private:
         curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, timeout);
         curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
         curl_easy_setopt(curl_, CURLOPT_ACCEPTTIMEOUT_MS, timeout * 1000);
-        curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, std::max(config_.lowSpeedBytes, 1L));
         curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, timeout);
+        if (config_.transferSeconds > 0) curl_easy_setopt(curl_, CURLOPT_TIMEOUT, config_.transferSeconds);
         bool passive = config_.passive || (tls_ && activeTlsDataBroken());
         if (!passive) curl_easy_setopt(curl_, CURLOPT_FTPPORT, "-");
         if (tls_) {
@@ -311,12 +338,19 @@ private:
         if (curl_multi_add_handle(multi_, curl_) != CURLM_OK) return CURLE_FAILED_INIT;
         int running = 1;
         CURLMcode m = CURLM_OK;
+        bool cancelled = false;
         while (m == CURLM_OK) {
             m = curl_multi_perform(multi_, &running);
             if (m != CURLM_OK || running == 0) break;
+            if (config_.cancelled && config_.cancelled()) {
+                cancelled = true;
+                break;
+            }
             m = curl_multi_poll(multi_, nullptr, 0, 10, nullptr);
         }
-        CURLcode result = m == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT;
+        CURLcode result = cancelled ? CURLE_ABORTED_BY_CALLBACK
+                          : m == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY
+                                                     : CURLE_FAILED_INIT;
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi_, &left))
             if (message->msg == CURLMSG_DONE && message->easy_handle == curl_) result = message->data.result;

@@ -61,14 +61,23 @@ Connection::Connection(const Exchange& ex, std::string dir, std::string_view dir
 
 namespace {
 
+// The failure's text, and for a file refused by its size, a transfer given up or cancelled,
+// why: those the person can do something about.
+std::string failureText(std::string_view failure, ServerStatus status) {
+    std::string text(failure);
+    if (status == ServerStatus::TooLarge || status == ServerStatus::TimedOut || status == ServerStatus::Cancelled)
+        text += "\n(" + std::string(statusText(status)) + ")";
+    return text;
+}
+
 bool fetchInto(const Exchange& ex, std::string dir, std::string_view dirFailure, std::string_view file,
                const fs::path& local, std::string_view failure) {
     Connection c(ex, std::move(dir), dirFailure);
     if (!c.ok()) return false;
     std::error_code ec;
     fs::create_directories(local.parent_path(), ec);
-    if (c.get(file, local) != ServerStatus::Ok) {
-        ex.warn(failure);
+    if (const ServerStatus s = c.get(file, local); s != ServerStatus::Ok) {
+        ex.warn(failureText(failure, s));
         return false;
     }
     return true;
@@ -78,8 +87,8 @@ bool putFrom(const Exchange& ex, std::string dir, std::string_view dirFailure, s
              const fs::path& local, std::string_view failure) {
     Connection c(ex, std::move(dir), dirFailure);
     if (!c.ok()) return false;
-    if (c.put(file, local) != ServerStatus::Ok) {
-        ex.warn(failure);
+    if (const ServerStatus s = c.put(file, local); s != ServerStatus::Ok) {
+        ex.warn(failureText(failure, s));
         return false;
     }
     return true;

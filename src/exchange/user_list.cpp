@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "state/data_folder.h"
+#include "state/file_bounds.h"
 #include "state/text.h"
 
 namespace torvinel::exchange {
@@ -19,19 +20,39 @@ bool hasControl(std::string_view text) {
 
 bool isHash(std::string_view stored) { return stored.starts_with("$argon2"); }
 
+// The value after "name=" in a hash's parameter list "m=65536,t=2,p=1"; -1 when missing.
+long long hashParameter(std::string_view stored, std::string_view name) {
+    for (std::size_t at = stored.find('$'); at != std::string_view::npos; at = stored.find_first_of("$,", at + 1)) {
+        const std::string_view rest = stored.substr(at + 1);
+        if (!rest.starts_with(name) || rest.size() <= name.size() || rest[name.size()] != '=') continue;
+        long long value = 0;
+        std::size_t i = name.size() + 1;
+        if (i >= rest.size() || rest[i] < '0' || rest[i] > '9') return -1;
+        for (; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i) {
+            value = value * 10 + (rest[i] - '0');
+            if (value > (1LL << 40)) return value;  // far beyond any bound; no overflow
+        }
+        return value;
+    }
+    return -1;
+}
+
 }  // namespace
 
 std::vector<UserRecord> readUserList(const fs::path& file) {
     std::vector<UserRecord> records;
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return records;
-    LineReader reader(f, 1000);
+    auto reader = openLinesAt(file, FileKind::UserList, 1000);
+    if (!reader) return records;
     std::string line;
-    for (int i = 0; reader.next(line); ++i) {
+    std::size_t i = 0;
+    for (; reader->next(line); ++i) {
+        // A list longer than any list can be, or read in part, holds no record to trust.
+        if (i == maxFileLines(FileKind::UserList)) return {};
         if (i % 4 == 0) records.push_back({line, "", ""});
         else if (i % 4 == 1) records.back().password = line;
         else if (i % 4 == 2) records.back().email = line;
     }
+    if (reader->failed()) records.clear();
     return records;
 }
 
@@ -45,9 +66,23 @@ std::string hashPassword(std::string_view password) {
     return out;
 }
 
+bool hashTooCostly(std::string_view stored) {
+    if (!isHash(stored)) return false;
+    // Our own hashes use the interactive limits; a list may hold older ones of the same
+    // kind, but nothing this program wrote costs more than a small multiple of them.
+    constexpr long long kFactor = 4;
+    const long long memoryKiB = hashParameter(stored, "m");
+    const long long passes = hashParameter(stored, "t");
+    const long long lanes = hashParameter(stored, "p");
+    return memoryKiB < 0 || passes < 0 || lanes < 0 ||
+           memoryKiB > kFactor * static_cast<long long>(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024) ||
+           passes > kFactor * static_cast<long long>(crypto_pwhash_OPSLIMIT_INTERACTIVE) || lanes > kFactor;
+}
+
 bool passwordMatches(std::string_view stored, std::string_view typed) {
     std::string lower = toLowerAscii(typed);
     if (!isHash(stored)) return !stored.empty() ? toLowerAscii(stored) == lower : lower.empty();
+    if (hashTooCostly(stored)) return false;
     if (sodium_init() < 0) return false;
     std::string hash(stored);
     return crypto_pwhash_str_verify(hash.c_str(), lower.data(), lower.size()) == 0;
@@ -66,7 +101,13 @@ LoginResult login(const Exchange& ex, std::string_view user, std::string_view pa
         ex.inform("Userliste kann nicht geoeffnet werden !");
     } else {
         for (const auto& record : readUserList(ex.localUserList())) {
-            if (record.name == user && passwordMatches(record.password, password)) result.accepted = true;
+            if (record.name != user) continue;
+            if (hashTooCostly(record.password)) {
+                // Checking it would hold the login for a minute and take a gigabyte.
+                ex.warn("The stored password of this user costs more to check than any this program makes; it is not checked.");
+                continue;
+            }
+            if (passwordMatches(record.password, password)) result.accepted = true;
         }
     }
     fs::remove(ex.localUserList(), ec);

@@ -22,6 +22,11 @@ struct UserRecord {
 // whole (at most 1000 characters); an unfinished last record still counts.
 std::vector<UserRecord> readUserList(const std::filesystem::path& file);
 
+// True for a stored hash whose cost (memory, passes, lanes) is beyond a small multiple of
+// what hashPassword uses, or that does not state it: no list this program wrote holds one,
+// and checking it could hold the login for a minute. passwordMatches refuses it.
+bool hashTooCostly(std::string_view stored);
+
 // The stored form of a new password: a salted hash of its lower-case form; empty when the
 // hash could not be made.
 std::string hashPassword(std::string_view password);

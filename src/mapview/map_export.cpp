@@ -1,10 +1,13 @@
 #include "mapview/map_export.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSaveFile>
 #include <QSvgGenerator>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -12,6 +15,7 @@
 #include <string>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include "client/game_text.h"
 #include "client/shell.h"
@@ -40,6 +44,37 @@ int fail(const std::string& text) {
 }
 
 }  // namespace
+
+bool savePictureFile(const QString& target, const std::function<bool(QIODevice&)>& write, QString& reason) {
+    const QFileInfo info(target);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        // A device or FIFO cannot be replaced by a rename (and as root a rename would put a
+        // plain file in place of the device): write to it directly, checking each step.
+        QFile out(target);
+        bool ok = out.open(QIODevice::WriteOnly) && write(out) && out.flush();
+        if (ok) {
+            out.close();
+            ok = out.error() == QFileDevice::NoError;
+        }
+        if (!ok) reason = out.errorString();
+        return ok;
+    }
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        reason = out.errorString();
+        return false;
+    }
+    if (!write(out)) {
+        reason = out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("the picture could not be encoded");
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        reason = out.errorString();
+        return false;
+    }
+    return true;
+}
 
 DrawOptions drawOptionsFor(const exchange::Settings& s, double zoom) {
     DrawOptions o;
@@ -93,6 +128,9 @@ int runMapExport(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return fail(e.what());
     }
+    // NaN passes every range check (it compares false), and would end as "too large to draw".
+    if (zoom && !std::isfinite(*zoom))
+        return fail(fmt::format("--zoom: {} is not a number from {} to {}", *zoom, client::kZoomFloor, client::kZoomCap));
     const QString target = QString::fromLocal8Bit(file.c_str());
     const bool svg = target.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
     if (!svg && !target.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
@@ -118,22 +156,24 @@ int runMapExport(int argc, char** argv) {
     const DrawOptions options = drawOptionsFor(settings, zoom ? *zoom : client::zoomFromSettings(settings.graphicFactor));
     MapRenderer renderer;
     const QSize size = MapRenderer::drawingSize(*model, options);
+    QString reason;
+    const auto cannotWrite = [&] { return fail(file + " cannot be written: " + reason.toStdString()); };
     if (svg) {
-        QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(file + " cannot be written");
-        QSvgGenerator generator;
-        generator.setOutputDevice(&out);
-        generator.setSize(size);
-        generator.setViewBox(QRect(QPoint(0, 0), size));
-        generator.setTitle(QStringLiteral("Torvinel"));
-        {
-            QPainter painter(&generator);
-            painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-            renderer.drawMap(painter, *model, options);
-        }
-        out.close();
-        if (out.error() != QFileDevice::NoError) return fail(file + " cannot be written");
-        return 0;
+        const bool written = savePictureFile(
+            target,
+            [&](QIODevice& out) {
+                QSvgGenerator generator;
+                generator.setOutputDevice(&out);
+                generator.setSize(size);
+                generator.setViewBox(QRect(QPoint(0, 0), size));
+                generator.setTitle(QStringLiteral("Torvinel"));
+                QPainter painter(&generator);
+                painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+                renderer.drawMap(painter, *model, options);
+                return painter.end();
+            },
+            reason);
+        return written ? 0 : cannotWrite();
     }
     QImage picture(size, QImage::Format_RGB32);
     if (picture.isNull()) return fail("the map is too large to draw at this zoom");
@@ -143,7 +183,8 @@ int runMapExport(int argc, char** argv) {
         renderer.drawMap(painter, *model, options);
     }
     // A light compression: a map of the largest size is written in a fraction of the time.
-    if (!picture.save(target, "PNG", 80)) return fail(file + " cannot be written");
+    if (!savePictureFile(target, [&](QIODevice& out) { return picture.save(&out, "PNG", 80); }, reason))
+        return cannotWrite();
     return 0;
 }
 

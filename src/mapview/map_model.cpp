@@ -1,12 +1,14 @@
 #include "mapview/map_model.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 
 #include <fmt/format.h>
 #include <fmt/printf.h>
 
 #include "evaluation/scores.h"
+#include "state/file_bounds.h"
 #include "state/map_view.h"
 #include "state/move_files.h"
 #include "state/result_file.h"
@@ -161,9 +163,12 @@ std::unique_ptr<MapModel> loadMapModel(const DataFolder& folder, int round, int 
                                        NoticeSink& notices, ResultCache* cache) {
     auto state = std::make_unique<GameState>();
     if (player == 0) {
-        auto lines = folder.openLines(roundFileName(round), 200);
+        int error = 0;
+        auto lines = folder.openLines(roundFileName(round), 200, &error);
         if (!lines) {
-            notices.notice(NoticeKind::Warning, fmt::sprintf("Resultfile %s kann nicht geoeffnet werden !", roundFileName(round)));
+            notices.notice(NoticeKind::Warning,
+                           error == EFBIG ? tooLargeText(roundFileName(round))
+                                          : fmt::sprintf("Resultfile %s kann nicht geoeffnet werden !", roundFileName(round)));
             return nullptr;
         }
         const RoundFileDamage damage = readRoundFileChecked(*state, *lines);
@@ -173,16 +178,23 @@ std::unique_ptr<MapModel> loadMapModel(const DataFolder& folder, int round, int 
             return nullptr;
         }
     } else {
-        auto lines = folder.openLines(resultFileName(round, player), 1024);
+        const std::string name = resultFileName(round, player);
+        ResultFileCheck check;
+        auto lines = folder.openLines(name, 1024, &check.openError);
         if (!lines) {
-            notices.notice(NoticeKind::Warning,
-                           fmt::sprintf("Resultfile %s kann nicht geoeffnet werden !", resultFileName(round, player)));
+            notices.notice(NoticeKind::Warning, check.openError == EFBIG
+                                                    ? tooLargeText(name)
+                                                    : fmt::sprintf("Resultfile %s kann nicht geoeffnet werden !", name));
             return nullptr;
         }
         AllyList allies;
-        readResultSections(*state, allies, player, true, *lines);
-        if (lines->failed()) {
-            notices.notice(NoticeKind::Warning, fmt::sprintf("%s cannot be read", resultFileName(round, player)));
+        bool tooLong = false;
+        check.missingSections = readResultSections(*state, allies, player, true, *lines, &tooLong);
+        check.opened = !lines->failed() && !tooLong;
+        if (!check.opened) check.openError = tooLong ? EFBIG : EIO;
+        // A damaged file (empty, cut, not a result file) would be drawn from defaults.
+        if (const std::string problem = resultFileProblem(check, name); !problem.empty()) {
+            notices.notice(NoticeKind::Warning, problem);
             return nullptr;
         }
     }

@@ -49,12 +49,15 @@ MoveEntryDialog::MoveEntryDialog(client::Presenter& presenter, QWidget* parent)
     setModal(false);
     auto* grid = new QGridLayout(this);
     prompt_ = new QLabel(this);
+    prompt_->setTextFormat(Qt::PlainText);
     prompt_->setObjectName(QStringLiteral("301"));
     lineText_ = new QLabel(this);
+    lineText_->setTextFormat(Qt::PlainText);  // the line quotes realm names from the result file
     lineText_->setObjectName(QStringLiteral("302"));
     lineText_->setWordWrap(true);
     lineText_->setMinimumWidth(360);
     estimate_ = new QLabel(QStringLiteral("0"), this);
+    estimate_->setTextFormat(Qt::PlainText);
     estimate_->setObjectName(QStringLiteral("303"));
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("201"));
@@ -67,6 +70,7 @@ MoveEntryDialog::MoveEntryDialog(client::Presenter& presenter, QWidget* parent)
     grid->addWidget(addButton(440, QStringLiteral("->")), 1, 3);
     grid->addWidget(lineText_, 2, 0, 1, 3);
     auto* steps = new QLabel(QStringLiteral("verbrauchte Schritte"), this);
+    steps->setTextFormat(Qt::PlainText);
     grid->addWidget(steps, 3, 0, 1, 2);
     grid->addWidget(estimate_, 3, 2);
     grid->addWidget(addButton(405, QStringLiteral("nord")), 4, 1);
@@ -337,7 +341,9 @@ void MoveEntryDialog::checkMove() {
         if (!item) continue;
         item->setText(item->text() + QStringLiteral("   <-- ") + fromGame(f.text));
         item->setForeground(f.kind == FindingKind::Refusal ? Qt::red : Qt::darkYellow);
-        item->setToolTip(fromGame(f.text));
+        // A tooltip shows rich text when it looks like some: the finding quotes the player's
+        // line, so it goes in escaped (an <img> of a FIFO would block the program for good).
+        item->setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>").arg(fromGame(f.text).toHtmlEscaped()));
     }
     if (findings->empty())
         presenter_.show(BoxKind::Information, QString(), QStringLiteral("Die Prüfung fand nichts zu beanstanden."));

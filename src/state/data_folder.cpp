@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "state/file_bounds.h"
 #include "state/folder_transaction.h"
 #include "state/text.h"
 
@@ -28,6 +29,48 @@ bool isPlainFileName(std::string_view name) {
         if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F) return false;
     }
     return true;
+}
+
+FileKind fileKindOf(std::string_view name) {
+    auto is = [&](std::string_view head, std::string_view tail) {
+        return name.size() > head.size() + tail.size() && startsWithIgnoreCaseAscii(name, head) &&
+               equalsIgnoreCaseAscii(name.substr(name.size() - tail.size()), tail);
+    };
+    if (is("zug", ".txt")) return FileKind::MoveFile;
+    if (is("res", ".dat")) return FileKind::ResultFile;
+    if (is("runde", ".dat")) return FileKind::RoundFile;
+    if (equalsIgnoreCaseAscii(name, "ListOfGames.txt")) return FileKind::GameList;
+    if (equalsIgnoreCaseAscii(name, "UserList2.txt")) return FileKind::UserList;
+    return FileKind::Other;
+}
+
+std::uintmax_t maxFileBytes(FileKind kind) {
+    // The largest written: a move file 29 kB (200 lines of 140 characters), a result file
+    // about 1 MB, a round file of 130 x 100 fields and 12 full realms about 3 MB.
+    switch (kind) {
+        case FileKind::MoveFile: return 1u << 20;
+        case FileKind::ResultFile: return 8u << 20;
+        case FileKind::RoundFile: return 32u << 20;
+        case FileKind::GameList: return 8u << 20;
+        case FileKind::UserList: return 8u << 20;
+        case FileKind::Other: return 0;
+    }
+    return 0;
+}
+
+std::size_t maxFileLines(FileKind kind) {
+    // A result file of the largest game has some 70,000 lines (25 views of 200 own and 2,400
+    // foreign people lines at most); a game list 11 lines per game, a user list 4 per user.
+    switch (kind) {
+        case FileKind::ResultFile: return 200'000;
+        case FileKind::GameList: return 200'000;
+        case FileKind::UserList: return 200'000;
+        default: return 0;
+    }
+}
+
+std::string tooLargeText(std::string_view name) {
+    return fmt::format("{} is larger than a file of its kind can be", name);
 }
 
 LineReader::LineReader(std::FILE* file, std::size_t maxLength)
@@ -207,13 +250,17 @@ bool DataFolder::exists(std::string_view name) const {
 }
 
 std::optional<LineReader> DataFolder::openLines(std::string_view name, std::size_t maxLength, int* error) const {
-    int ignored = 0;
-    int& err = error ? *error : ignored;
     fs::path p = resolve(name);
     if (p.empty()) {
-        err = EINVAL;
+        if (error) *error = EINVAL;
         return std::nullopt;
     }
+    return openLinesAt(p, fileKindOf(name), maxLength, error);
+}
+
+std::optional<LineReader> openLinesAt(const fs::path& p, FileKind kind, std::size_t maxLength, int* error) {
+    int ignored = 0;
+    int& err = error ? *error : ignored;
     // Links are followed for reading, but only a regular file is opened: a FIFO would block.
     struct stat st;
     if (::stat(p.c_str(), &st) != 0) {
@@ -233,6 +280,11 @@ std::optional<LineReader> DataFolder::openLines(std::string_view name, std::size
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         err = EINVAL;
+        return std::nullopt;
+    }
+    if (const std::uintmax_t bound = maxFileBytes(kind); bound > 0 && static_cast<std::uintmax_t>(st.st_size) > bound) {
+        ::close(fd);
+        err = EFBIG;
         return std::nullopt;
     }
     std::FILE* f = ::fdopen(fd, "rb");

@@ -1,11 +1,14 @@
 #include "state/result_reader.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
 #include <fmt/printf.h>
 
+#include "state/file_bounds.h"
 #include "state/result_file.h"
 
 namespace torvinel {
@@ -135,11 +138,20 @@ public:
         : s_(state), allies_(allies), player_(player), latest_(latest) {
         std::string line;
         while (in.next(line)) {
+            // More lines than a result file holds: given up before they cost memory.
+            if (lines_.size() == maxFileLines(FileKind::ResultFile)) {
+                tooLong_ = true;
+                lines_.clear();
+                titleLines_.clear();
+                break;
+            }
             // Only lines that begin with the dashes can be titles.
             if (line.starts_with("--")) titleLines_.push_back(lines_.size());
             lines_.push_back(line);
         }
     }
+
+    bool tooLong() const { return tooLong_; }
 
     // The titles of the sections that were looked for and not found.
     std::vector<std::string> read() {
@@ -298,6 +310,7 @@ private:
     std::vector<std::string> lines_;
     std::vector<std::size_t> titleLines_;
     std::vector<std::string> missing_;
+    bool tooLong_ = false;
 };
 
 }  // namespace
@@ -317,7 +330,13 @@ ResultDigest digestResultFile(LineReader& lines) {
     int heightRowsLeft = -1;
     std::vector<PeopleCapture> captures;
     std::string line;
+    std::size_t count = 0;
     while (lines.next(line)) {
+        if (++count > maxFileLines(FileKind::ResultFile)) {
+            d = {};
+            d.tooLong = true;
+            break;
+        }
         const std::string_view view = line;
         if (symbolRowsLeft > 0) {
             d.symbolRows.emplace_back(view.substr(0, kMaxWidth));
@@ -386,9 +405,14 @@ const ResultDigest* ResultCache::digest(const DataFolder& folder, int round, int
         return nullptr;
     }
     ++filesRead_;
+    ResultDigest digest = digestResultFile(*lines);
+    if (lines->failed() || digest.tooLong) {
+        files_.erase(key);
+        return nullptr;
+    }
     FileEntry& entry = files_[key];
     entry.signature = sig;
-    entry.digest = digestResultFile(*lines);
+    entry.digest = std::move(digest);
     return &entry.digest;
 }
 
@@ -413,8 +437,10 @@ void ResultCache::clear() {
 // readResultFile
 
 std::vector<std::string> readResultSections(GameState& state, AllyList& allies, int player, bool latest,
-                                            LineReader& lines) {
-    return SectionReader(state, allies, player, latest, lines).read();
+                                            LineReader& lines, bool* tooLong) {
+    SectionReader reader(state, allies, player, latest, lines);
+    if (tooLong) *tooLong = reader.tooLong();
+    return reader.read();
 }
 
 bool readResultFile(GameState& state, AllyList& allies, int round, int player, int latestRound,
@@ -423,16 +449,25 @@ bool readResultFile(GameState& state, AllyList& allies, int round, int player, i
     if (!cache) cache = &scratch;
     bool ok = true;
 
-    auto lines = folder.openLines(resultFileName(round, player), kMaxLineLength);
+    const std::string name = resultFileName(round, player);
+    int error = 0;
+    auto lines = folder.openLines(name, kMaxLineLength, &error);
     if (check) *check = {};
     if (lines) {
-        std::vector<std::string> missing = readResultSections(state, allies, player, round == latestRound, *lines);
-        if (check) {
+        bool tooLong = false;
+        std::vector<std::string> missing =
+            readResultSections(state, allies, player, round == latestRound, *lines, &tooLong);
+        if (tooLong || lines->failed()) {
+            // Half a file read is no file read: its values would be defaults, not what it says.
+            error = tooLong ? EFBIG : EIO;
+        } else if (check) {
             check->opened = true;
             check->missingSections = std::move(missing);
         }
-    } else {
-        notices.notice(NoticeKind::Warning, notOpenedText(round, player));
+    }
+    if (error != 0) {
+        notices.notice(NoticeKind::Warning, error == EFBIG ? tooLargeText(name) : notOpenedText(round, player));
+        if (check) check->openError = error;
         ok = false;
     }
 
@@ -441,6 +476,7 @@ bool readResultFile(GameState& state, AllyList& allies, int round, int player, i
     for (int k = 0; k <= round; ++k) {
         const ResultDigest* digest = cache->digest(folder, k, player, ResultCache::signatureOf(folder, k, player));
         if (!digest) {
+            if (k == round && error != 0) continue;  // said above
             notices.notice(NoticeKind::Warning, notOpenedText(k, player));
             ok = false;
             continue;
@@ -459,6 +495,19 @@ bool readResultFile(GameState& state, AllyList& allies, int round, int player, i
     }
     state.currentStep = 0;
     return ok;
+}
+
+std::string resultFileProblem(const ResultFileCheck& check, std::string_view file) {
+    if (!check.opened) {
+        if (check.openError == EFBIG) return tooLargeText(file);
+        return fmt::format("{} cannot be read{}{}", file, check.openError ? ": " : "",
+                           check.openError ? std::strerror(check.openError) : "");
+    }
+    if (check.missingSections.empty()) return {};
+    std::string text = fmt::format("{} is no result file: the section \"{}\" is missing", file,
+                                   toUtf8(check.missingSections.front()));
+    if (check.missingSections.size() > 1) text += fmt::format(", and {} more", check.missingSections.size() - 1);
+    return text;
 }
 
 }  // namespace torvinel

@@ -52,6 +52,7 @@ struct ResultDigest {
     std::vector<std::string> heightRows;
     std::array<PeopleView, kMaxSteps + 1> steps{};
     std::vector<std::string> names;  // in the order found, each once
+    bool tooLong = false;            // more lines than a result file holds: nothing kept
 };
 
 // Digests a result file from lines already opened.
@@ -115,8 +116,13 @@ private:
 // its values would be defaults, not what the file says.
 struct ResultFileCheck {
     bool opened = false;
+    int openError = 0;  // when not opened: the system's error number, EFBIG for a file too large
     std::vector<std::string> missingSections;  // the titles looked for and not found, in reading order
 };
+
+// What makes the file checked unusable, as one line naming it ("FILE is no result file: the
+// section "----Sippen" is missing, and 3 more"); empty when it was read whole.
+std::string resultFileProblem(const ResultFileCheck& check, std::string_view file);
 
 // Fills the client's state from the result file of round r of player p: game parameters,
 // the own realm in player slot 0 (clans and settlements from index 0), the allies, and
@@ -134,8 +140,9 @@ bool readResultFile(GameState& state, AllyList& allies, int round, int player, i
 
 // Fills the state from the lines of one result file already opened (the sections only, no
 // name search and no notices). The result is the titles of the sections looked for and not
-// found (ResultFileCheck::missingSections).
+// found (ResultFileCheck::missingSections). A file of more lines than a result file holds
+// is given up unread (every section missing) and `tooLong` (when given) set.
 std::vector<std::string> readResultSections(GameState& state, AllyList& allies, int player, bool latest,
-                                            LineReader& lines);
+                                            LineReader& lines, bool* tooLong = nullptr);
 
 }  // namespace torvinel

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <limits>
 #include <vector>
 
 #include <fmt/format.h>
 #include <fmt/printf.h>
 
+#include "state/file_bounds.h"
 #include "state/version.h"
 
 namespace torvinel {
@@ -557,14 +559,15 @@ std::string_view describe(RoundFileDamage damage) {
 bool readRoundFile(GameState& state, int round, const DataFolder& folder, NoticeSink& notices) {
     state.currentStep = 0;
     if (round < 0) return false;
-    auto lines = folder.openLines(roundFileName(round), kMaxLineLength);
+    int error = 0;
+    auto lines = folder.openLines(roundFileName(round), kMaxLineLength, &error);
     if (!lines) {
-        notices.notice(NoticeKind::Warning, notOpenedText(round));
+        notices.notice(NoticeKind::Warning, error == EFBIG ? tooLargeText(roundFileName(round)) : notOpenedText(round));
         return false;
     }
     const RoundFileDamage damage = readRoundFileChecked(state, *lines);
     if (damage == RoundFileDamage::None) return true;
-    notices.notice(NoticeKind::Warning, notOpenedText(round));
+    // It was opened: what is wrong is what it holds.
     notices.notice(NoticeKind::Warning, fmt::format("{} {}", roundFileName(round), describe(damage)));
     return false;
 }

@@ -4,8 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -206,6 +209,28 @@ TEST_F(CheckAgainstEvaluation, WhatTheWarningsSayIsWhatTheEvaluationDoes) {
     EXPECT_THAT(messages, ::testing::Not(::testing::Contains(HasSubstr("Zorro"))));
 }
 
+// A realm that exists but has not been met is no realm of the result: the hints must not
+// promise what the evaluation does not do (it delivers privately and makes the alliance).
+TEST_F(CheckAgainstEvaluation, TheHintsForARealmNotMetSayWhatTheEvaluationDoes) {
+    // Anna's result of round 1 knows Bert; one that has not met him names only his real name.
+    bool known = false;
+    for (int p = 1; p <= result->playerLimit(); ++p)
+        if (result->player(p).playerName == "Bert") {
+            result->player(p).playerName.clear();
+            known = true;
+        }
+    ASSERT_TRUE(known);
+    const Clan& a = clans.at(0);
+    checkAndEvaluate({"Tweet:Bert:hallo", "Bund+:Bert", a.field + ",alle,p"});
+    ASSERT_EQ(warningsOf(1).size(), 1u);
+    EXPECT_THAT(toUtf8(warningsOf(1)[0].text), HasSubstr("erhält das Reich dieses Namens, falls es eines gibt"));
+    ASSERT_EQ(warningsOf(2).size(), 1u);
+    EXPECT_THAT(toUtf8(warningsOf(2)[0].text), HasSubstr("ändert das Bündnis mit dem Reich dieses Namens"));
+    // The evaluation: private to Bert (the sender sees no public message), and the alliance made.
+    EXPECT_THAT(messages, ::testing::Not(::testing::Contains("*** Public Message :")));
+    EXPECT_THAT(messages, ::testing::Contains("Bert wurde als Verbündeter eingetragen."_cp));
+}
+
 class GmCheckMove : public ::testing::Test {
 protected:
     GmCheckMove() {
@@ -231,8 +256,8 @@ TEST_F(GmCheckMove, PrintsTheFindingsOfTheLatestRoundsMove) {
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.out,
               "Zeile 1: Auf zz001 steht keine Sippe !\n"
-              "Zeile 2: Hinweis: Kein Reich deines Ergebnisses heißt \"Zorro\": die Mitteilung geht dann an "
-              "alle.\n");
+              "Zeile 2: Hinweis: Kein Reich deines Ergebnisses heißt \"Zorro\": die Mitteilung erhält das Reich "
+              "dieses Namens, falls es eines gibt, sonst geht sie an alle.\n");
 
     // Another file: the new clan of round 0 stands on ae002, the old field ab002 is empty.
     dir.write("entwurf.txt", "ae002,alle,o\r\n");
@@ -276,6 +301,71 @@ TEST_F(GmCheckMove, UnusableInputIsStatus2WithOneMessage) {
     run = checkMove({"--player", "1"});
     EXPECT_EQ(run.status, 2);
     EXPECT_THAT(run.err, HasSubstr("is a link"));
+}
+
+// torvinel-gm under `ulimit -v` of 512 MB (none in a sanitizer build, whose shadow memory
+// needs more address space than that), in the working directory logs.
+test::GmRun runUnderMemoryLimit(const std::vector<std::string>& args, const fs::path& logs) {
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string limit;
+#else
+    const std::string limit = "ulimit -v 524288; ";
+#endif
+    std::string command = limit + "exec '" TORVINEL_GM "'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " >'" + (logs / "limited-out.txt").string() + "' 2>'" + (logs / "limited-err.txt").string() + "'";
+    const int status = std::system(command.c_str());
+    test::GmRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = test::readFile(logs / "limited-out.txt");
+    run.err = test::readFile(logs / "limited-err.txt");
+    return run;
+}
+
+// Another player's bytes reach the game master's terminal only as caret notation: no ESC
+// sequence, no title change, no BS, DEL or C1 control.
+TEST_F(GmCheckMove, ControlCharactersOfTheMoveArePrintedInCaretNotation) {
+    dir.write("zug01_01.txt", "Tweet:Zo\x1b[2J\x1b]0;owned\x07\x08\x7f\x9b\x85rro:hallo\r\nzz001,alle,o\x1b[31m\r\n");
+    const test::GmRun run = checkMove({"--player", "1"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("Zo^[[2J^[]0;owned^G^H^?"));
+    for (std::size_t i = 0; i < run.out.size(); ++i) {
+        const auto b = static_cast<unsigned char>(run.out[i]);
+        EXPECT_TRUE(b >= 0x20 || b == '\n') << "byte " << int(b) << " at " << i;
+        EXPECT_NE(b, 0x7F) << i;
+        // C1 controls in UTF-8 are C2 80 to C2 9F.
+        if (b == 0xC2 && i + 1 < run.out.size()) {
+            EXPECT_GE(static_cast<unsigned char>(run.out[i + 1]), 0xA0u) << i;
+        }
+    }
+}
+
+// A result file that is damaged, or larger than a result file can be, is no ground to judge
+// a move on: status 2 with one line naming it. Memory stays bounded while it is refused.
+TEST_F(GmCheckMove, ADamagedOrOversizedResultFileIsUnusableInput) {
+    dir.write("zug01_01.txt", "ab002,alle,o\r\n");
+    const std::string good = dir.read("res01_01.dat");
+    const struct {
+        const char* name;
+        std::string content;
+        const char* says;
+    } cases[] = {
+        {"empty", "", "is no result file"},
+        {"cut", good.substr(0, good.size() / 3), "is no result file"},
+        {"all NUL", std::string(good.size(), '\0'), "is no result file"},
+        {"64 MB of line ends", good + std::string(64u << 20, '\n'), "larger than a file of its kind can be"},
+        {"300,000 empty lines", good + std::string(300'000, '\n'), "larger than a file of its kind can be"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("res01_01.dat", c.content);
+        const test::GmRun run = runUnderMemoryLimit({"check-move", dir.path().string(), "--player", "1"}, logs.path());
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_THAT(run.err, HasSubstr("res01_01.dat"));
+        EXPECT_THAT(run.err, HasSubstr(c.says));
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 TEST_F(GmCheckMove, HelpSaysWhatItDoes) {

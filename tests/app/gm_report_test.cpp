@@ -120,6 +120,17 @@ TEST_F(GmReport, AFileThatIsNoResultFileIsRefused) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.what << ": " << run.err;
     }
 
+    // Beyond what a result file can hold: refused before it costs memory (64 MB of line ends
+    // once cost gigabytes; check-move's test runs the same under `ulimit -v`).
+    for (const std::string& blown : {whole + std::string(64u << 20, '\n'), whole + std::string(300'000, '\n')}) {
+        dir.write("res02_01.dat", blown);
+        test::GmRun run = test::runGm({"report", dir.path().string(), "--player", "1"}, dir.path(), logs.path());
+        EXPECT_EQ(run.status, 1) << blown.size();
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("res02_01.dat\" is larger than a file of its kind can be"), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+
     // Root reads it all the same: the run gives up root's rights.
     dir.write("res02_01.dat", whole);
     test::handToUnprivileged(dir.path());

@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,30 @@ namespace fs = std::filesystem;
 
 using test::ProgramRun;
 constexpr auto runDesktop = test::runDesktopProgram;
+
+// The real program as runDesktopProgram starts it, under `ulimit -f` of `bytes`.
+ProgramRun runUnderFileSizeLimit(const QStringList& args, rlim_t bytes) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    // The default action of SIGXFSZ, as a shell would leave it: the program must ignore it.
+    process.setChildProcessModifier([bytes] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(TORVINEL_DESKTOP_PROGRAM), args);
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
 
 TEST(DesktopProgramTest, ScreenshotOfAGameFolderWithoutADisplay) {
     ScratchDir dir;
@@ -50,6 +77,51 @@ TEST(DesktopProgramTest, AWrongFolderIsOneLineOnStderr) {
         EXPECT_EQ(run.status, 1) << c.says;
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
         EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+    }
+}
+
+// A picture that cannot be written whole (a full disk, a file size limit) is one line naming
+// the file and the reason, exit 1, and whatever stood at the path before stays as it was.
+TEST(DesktopProgramTest, APictureThatCannotBeWrittenLeavesTheEarlierFile) {
+    ScratchDir dir;
+    test::makeGame(dir / "game", 1);
+    const QString game = QString::fromStdString((dir / "game").string());
+    const struct {
+        const char* name;
+        bool screenshot;
+    } outputs[] = {{"map.png", false}, {"map.svg", false}, {"shot.png", true}};
+    const std::string earlier = "an earlier picture";
+    for (const auto& output : outputs) {
+        for (const bool full : {true, false}) {
+            SCOPED_TRACE(std::string(output.name) + (full ? " on /dev/full" : " under ulimit -f"));
+            const fs::path target = dir / output.name;
+            fs::remove(target);
+            if (full)
+                fs::create_symlink("/dev/full", target);
+            else
+                torvinel::test::writeFile(target, earlier);
+            const QString file = QString::fromStdString(target.string());
+            const QStringList args = output.screenshot
+                                         ? QStringList{game, QStringLiteral("--screenshot"), file}
+                                         : QStringList{QStringLiteral("--export-map"), file, QStringLiteral("--game"), game};
+            ProgramRun run = full ? runDesktop(args) : runUnderFileSizeLimit(args, 4096);
+            EXPECT_EQ(run.status, 1) << run.err.toStdString();
+            EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(file)) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(full ? QStringLiteral("No space left on device") : QStringLiteral("File too large")))
+                << run.err.toStdString();
+            if (full) {
+                EXPECT_TRUE(fs::is_symlink(target));
+                EXPECT_TRUE(fs::is_character_file(target));
+            } else {
+                EXPECT_EQ(torvinel::test::readFile(target), earlier);
+            }
+            // Nothing half-written is left beside it.
+            int files = 0;
+            for (const auto& entry : fs::directory_iterator(dir)) files += entry.is_directory() ? 0 : 1;
+            EXPECT_EQ(files, 1);
+            fs::remove(target);
+        }
     }
 }
 

@@ -131,15 +131,18 @@ TEST_F(OrderCheck, WarnsAboutMessagesAndAlliancesThatReachNobody) {
     }
     EXPECT_THAT(found,
                 ElementsAre(std::pair(4, std::string("Kein Reich deines Ergebnisses heißt \"anna\": die Mitteilung "
-                                                     "geht dann an alle.")),
+                                                     "erhält das Reich dieses Namens, falls es eines gibt, sonst "
+                                                     "geht sie an alle.")),
                             std::pair(5, std::string("Der Mitteilung fehlt der Doppelpunkt nach dem Empfänger: sie "
                                                      "wird nicht verschickt.")),
                             std::pair(8, std::string("Kein Reich deines Ergebnisses heißt \"Zorro\": die Zeile "
-                                                     "ändert dann kein Bündnis.")),
+                                                     "ändert das Bündnis mit dem Reich dieses Namens, falls es "
+                                                     "eines gibt, sonst nichts.")),
                             std::pair(9, std::string("Eine Bündniszeile beginnt mit \"Bund+:\" oder \"Bund-:\": "
                                                      "diese ändert nichts.")),
                             std::pair(10, std::string("Kein Reich deines Ergebnisses heißt \"Anna Berg\": die "
-                                                      "Zeile ändert dann kein Bündnis."))));
+                                                      "Zeile ändert das Bündnis mit dem Reich dieses Namens, falls "
+                                                      "es eines gibt, sonst nichts."))));
 }
 
 TEST_F(OrderCheck, WarnsAboutWhatTheLoadingCutsOff) {

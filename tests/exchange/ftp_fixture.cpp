@@ -25,6 +25,9 @@ FtpServerProcess::FtpServerProcess(const fs::path& root, const fs::path& scratch
     if (options.readOnly) args.push_back("--read-only");
     if (options.cutAfter > 0) args.insert(args.end(), {"--cut-after", std::to_string(options.cutAfter)});
     if (options.dropFirst > 0) args.insert(args.end(), {"--drop-first", std::to_string(options.dropFirst)});
+    if (options.trickle > 0) args.insert(args.end(), {"--trickle", std::to_string(options.trickle)});
+    if (options.endless) args.push_back("--endless");
+    if (options.announceSize >= 0) args.insert(args.end(), {"--announce-size", std::to_string(options.announceSize)});
     if (options.dieAfterStores >= 0)
         args.insert(args.end(), {"--die-after-stores", std::to_string(options.dieAfterStores)});
     int out[2];

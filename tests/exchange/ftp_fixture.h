@@ -20,6 +20,9 @@ public:
         int cutAfter = 0;       // every download is cut after this many bytes
         int dropFirst = 0;      // the first downloads' data connections close before a byte
         int dieAfterStores = -1;  // after this many uploads the server dies at the next upload or MKD
+        int trickle = 0;          // downloads go at this many bytes a second
+        bool endless = false;     // every download is an endless stream of zeros
+        long long announceSize = -1;  // SIZE claims this for every file
     };
     // Serves root to the account "spielleiter" / "geheim"; throws when it does not start.
     FtpServerProcess(const std::filesystem::path& root, const std::filesystem::path& scratch, Options options);

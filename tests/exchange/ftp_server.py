@@ -7,13 +7,15 @@ self-signed certificate (written to CERT, so that the client can trust exactly i
 --drop-first N closes the data connection of each of the first N downloads before a byte
 has gone, as a loaded server sometimes does, and keeps the session;
 --die-after-stores N lets N uploads arrive and dies, as when killed, at the next upload or
-directory creation.
+directory creation; --trickle N sends downloads at N bytes a second; --endless makes every
+download an endless stream of zeros, and --announce-size N makes SIZE claim N bytes for
+every file (SIZE is refused for the endless ones otherwise).
 """
 import argparse
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, DTPHandler
+from pyftpdlib.handlers import FTPHandler, DTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -74,6 +76,9 @@ def main():
     parser.add_argument("--cut-after", type=int, default=0)
     parser.add_argument("--drop-first", type=int, default=0)
     parser.add_argument("--die-after-stores", type=int, default=-1)
+    parser.add_argument("--trickle", type=int, default=0)
+    parser.add_argument("--endless", action="store_true")
+    parser.add_argument("--announce-size", type=int, default=-1)
     args = parser.parse_args()
 
     authorizer = DummyAuthorizer()
@@ -145,6 +150,31 @@ def main():
 
         Handler.ftp_STOR = ftp_STOR
         Handler.ftp_MKD = ftp_MKD
+
+    if args.trickle:
+        class TrickleDTP(ThrottledDTPHandler):
+            write_limit = args.trickle
+
+        Handler.dtp_handler = TrickleDTP
+
+    if args.endless:
+        class Zeros:
+            def more(self):
+                return b"\0" * 65536
+
+        def ftp_RETR(self, file):
+            self.push_dtp_data(Zeros(), isproducer=True, cmd="RETR")
+
+        Handler.ftp_RETR = ftp_RETR
+
+    if args.endless or args.announce_size >= 0:
+        def ftp_SIZE(self, path):
+            if args.announce_size >= 0:
+                self.respond("213 %d" % args.announce_size)
+            else:
+                self.respond("550 SIZE not available.")
+
+        Handler.ftp_SIZE = ftp_SIZE
 
     Handler.authorizer = authorizer
     # A refused login answers at once instead of after pyftpdlib's three seconds.

@@ -66,6 +66,41 @@ TEST(GameListTest, AMissingLineKeepsThePreviousEntrysValueAndGarbageCostsNothing
     EXPECT_FALSE(readGameList(dir / "fehlt.txt"));
 }
 
+// A list beyond what any server holds (by its size or by its number of lines) is refused
+// whole before it costs memory; a list of many games still reads.
+TEST(GameListTest, AListLargerThanAnyListIsRefused) {
+    ScratchDir dir;
+    const struct {
+        const char* name;
+        std::string text;
+        bool reads;
+    } cases[] = {
+        {"64 MB of line ends", entry("Erste") + std::string(64u << 20, '\n'), false},
+        {"300,000 entry ends", entry("Erste") + [] {
+             std::string ends;
+             for (int i = 0; i < 300'000; ++i) ends += "-\n";
+             return ends;
+         }(),
+         false},
+        {"2,000 games", [] {
+             std::string games;
+             for (int i = 0; i < 2000; ++i) games += entry("Spiel " + std::to_string(i));
+             return games;
+         }(),
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("ListOfGames.txt", c.text);
+        const auto entries = readGameList(dir / "ListOfGames.txt");
+        EXPECT_EQ(entries.has_value(), c.reads);
+        if (entries) EXPECT_EQ(entries->size(), 2000u);
+        EXPECT_EQ(gameListDisplayLines(dir / "ListOfGames.txt", dir.path()).has_value(), c.reads);
+        dir.write("UserList2.txt", c.text);
+        EXPECT_EQ(readUserList(dir / "UserList2.txt").empty(), !c.reads);
+    }
+}
+
 TEST(GameListTest, EntryChangesTouchOnlyTheirGame) {
     ScratchDir dir;
     RecordingNotices notices;
@@ -168,6 +203,46 @@ TEST_F(UserListTest, RegistrationStoresAHashAndRefusesTakenNames) {
     EXPECT_TRUE(login(ex, "Moritz", "STRENG geheim", false).accepted);
     EXPECT_FALSE(login(ex, "Moritz", records[1].password, false).accepted);  // the hash is no password
     EXPECT_FALSE(fs::exists(ex.localUserList()));
+}
+
+// Hashes planted with costly parameters are not verified (a check would hold the login
+// for a minute and take a gigabyte); the program's own hashes and modest ones still are.
+TEST_F(UserListTest, APlantedCostlyHashIsNotChecked) {
+    fs::create_directories(dir / "client");
+    const std::string own = hashPassword("geheim");
+    ASSERT_NE(own.find("$m=65536,t=2,p=1$"), std::string::npos) << own;
+    const auto with = [&own](std::string_view parameters) {
+        std::string planted = own;
+        planted.replace(planted.find("m=65536,t=2,p=1"), 15, parameters);
+        return planted;
+    };
+    const struct {
+        std::string stored;
+        bool tooCostly;
+    } cases[] = {
+        {own, false},
+        {with("m=131072,t=4,p=2"), false},
+        {with("m=1048576,t=2,p=1"), true},
+        {with("m=65536,t=500,p=1"), true},
+        {with("m=65536,t=2,p=64"), true},
+        {with("m=99999999999999999999999,t=2,p=1"), true},
+        {with("t=2,p=1"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(hashTooCostly(c.stored), c.tooCostly);
+        serverList("Erika\r\n" + c.stored + "\r\ne@x\r\n----------\r\n");
+        notices.entries.clear();
+        const bool accepted = login(ex, "Erika", "geheim", false).accepted;
+        if (c.tooCostly) {
+            EXPECT_FALSE(accepted);
+            ASSERT_FALSE(notices.entries.empty());
+            EXPECT_NE(notices.entries.front().text.find("costs more to check"), std::string::npos);
+        } else {
+            // A modest hash of another password: checked, and wrong; our own: right.
+            EXPECT_EQ(accepted, c.stored == own);
+        }
+    }
 }
 
 TEST(UserListReaderTest, GarbageIsReadWithoutHarm) {

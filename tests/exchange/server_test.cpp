@@ -1,11 +1,16 @@
 // The two server backends behave alike: the same layout, the same answers for missing
 // directories and files, and no local or server file is ever left half-written.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "exchange/ftp_fixture.h"
 #include "exchange/server.h"
 #include "exchange/server_lock.h"
 #include "exchange/transfers.h"
+#include "state/file_bounds.h"
 #include "support/test_support.h"
 
 namespace torvinel::exchange {
@@ -307,6 +312,80 @@ TEST_F(FtpFaultTest, ADownloadWhoseDataConnectionClosesAtOnceIsAskedForOnceMore)
         long long size = 0;
         EXPECT_EQ(s->lookup(gameServerDir("Nebelsee"), "runde000.dat", size), ServerStatus::Ok);
         EXPECT_EQ(size, 100000);
+    }
+}
+
+// A download larger than its kind can be is refused before it fills the disk: at once when
+// the server announces its size, at the bound when it announces none. The local file stays.
+TEST_F(FtpFaultTest, ADownloadLargerThanItsKindIsRefusedBeforeItIsWritten) {
+    const std::uintmax_t bound = maxFileBytes(FileKind::ResultFile);
+    const struct {
+        const char* name;
+        FtpServerProcess::Options options;
+    } cases[] = {
+        {"announces 1 TB", {.endless = true, .announceSize = 1LL << 40}},
+        {"announces nothing", {.endless = true}},
+    };
+    scratch.write("root/html/Torvinel/Games/Nebelsee/res01_01.dat", "x");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServerProcess ftp(root, scratch.path(), c.options);
+        scratch.write("local/res01_01.dat", "alt");
+        auto s = makeServer(ftp.config())->connect();
+        ASSERT_EQ(s->open(), ServerStatus::Ok);
+        EXPECT_EQ(s->get(gameServerDir("Nebelsee"), "res01_01.dat", local / "res01_01.dat"), ServerStatus::TooLarge);
+        EXPECT_EQ(scratch.read("local/res01_01.dat"), "alt");
+        EXPECT_EQ(std::distance(fs::directory_iterator(local), fs::directory_iterator()), 1);
+    }
+    // A file at the bound still comes.
+    FtpServerProcess ftp(root, scratch.path());
+    scratch.write("root/html/Torvinel/Games/Nebelsee/res01_01.dat", std::string(bound, 'r'));
+    auto s = makeServer(ftp.config())->connect();
+    ASSERT_EQ(s->open(), ServerStatus::Ok);
+    EXPECT_EQ(s->get(gameServerDir("Nebelsee"), "res01_01.dat", local / "res01_01.dat"), ServerStatus::Ok);
+    EXPECT_EQ(fs::file_size(local / "res01_01.dat"), bound);
+}
+
+// A trickling server holds no transfer for good: the low-speed limit, the total time bound
+// and the cancel hook each end it, with the local file as it was.
+TEST_F(FtpFaultTest, ATricklingDownloadEndsByItsLimitsOrWhenCancelled) {
+    std::atomic<bool> cancel{false};
+    const struct {
+        const char* name;
+        long lowSpeedBytes;
+        long transferSeconds;
+        bool cancels;
+        ServerStatus expected;
+    } cases[] = {
+        {"low-speed limit", 256, 0, false, ServerStatus::TimedOut},
+        {"total time bound", 1, 3, false, ServerStatus::TimedOut},
+        {"cancelled", 1, 0, true, ServerStatus::Cancelled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServerProcess ftp(root, scratch.path(), {.trickle = 20});
+        scratch.write("local/runde000.dat", "alt");
+        ServerConfig config = ftp.config();
+        config.timeoutSeconds = 2;
+        config.lowSpeedBytes = c.lowSpeedBytes;
+        config.transferSeconds = c.transferSeconds;
+        cancel = false;
+        config.cancelled = [&cancel] { return cancel.load(); };
+        auto s = makeServer(config)->connect();
+        ASSERT_EQ(s->open(), ServerStatus::Ok);
+        std::thread escape;
+        if (c.cancels)
+            escape = std::thread([&cancel] {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                cancel = true;
+            });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(s->get(gameServerDir("Nebelsee"), "runde000.dat", local / "runde000.dat"), c.expected);
+        // Bounded, not timed: without the limits the 100 kB would take over an hour.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+        if (escape.joinable()) escape.join();
+        EXPECT_EQ(scratch.read("local/runde000.dat"), "alt");
+        EXPECT_EQ(std::distance(fs::directory_iterator(local), fs::directory_iterator()), 1);
     }
 }
 

@@ -177,6 +177,8 @@ TEST_F(MapWindowTest, ExportWritesSvgAndSaysInOneLineWhatIsWrong) {
           QStringLiteral("1")},
          "runde001.dat"},
         {{QStringLiteral("--game"), q(gameDir()), QStringLiteral("--zoom"), QStringLiteral("0")}, "zoom"},
+        {{QStringLiteral("--game"), q(gameDir()), QStringLiteral("--zoom"), QStringLiteral("nan")},
+         "--zoom: nan is not a number"},
     };
     // A missing earlier result is named, and the map drawn all the same.
     fs::remove(damaged / resultFileName(0, 1));
@@ -191,6 +193,34 @@ TEST_F(MapWindowTest, ExportWritesSvgAndSaysInOneLineWhatIsWrong) {
         const ProgramRun run = runProgram(QStringList{QStringLiteral("--export-map"), q(dir_ / "x.png")} + c.args);
         EXPECT_EQ(run.status, 1) << c.says;
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
+        EXPECT_FALSE(fs::exists(dir_ / "x.png"));
+    }
+}
+
+// A result file that is damaged (empty, cut, NUL bytes) or larger than any result file is
+// not drawn from defaults: one line naming it, exit 1, no picture.
+TEST_F(MapWindowTest, ExportRefusesADamagedOrOversizedResultFile) {
+    const fs::path damaged = copyGame();
+    const std::string good = torvinel::test::readFile(damaged / resultFileName(2, 1));
+    const struct {
+        const char* name;
+        std::string content;
+        const char* says;
+    } cases[] = {
+        {"empty", "", "is no result file"},
+        {"cut", good.substr(0, good.size() / 3), "is no result file"},
+        {"all NUL", std::string(good.size(), '\0'), "is no result file"},
+        {"64 MB of line ends", good + std::string(64u << 20, '\n'), "larger than a file of its kind"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        torvinel::test::writeFile(damaged / resultFileName(2, 1), c.content);
+        const ProgramRun run = runProgram({QStringLiteral("--export-map"), q(dir_ / "x.png"), QStringLiteral("--game"),
+                                           q(damaged), QStringLiteral("--player"), QStringLiteral("1")});
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("res02_01.dat"))) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
         EXPECT_FALSE(fs::exists(dir_ / "x.png"));
     }

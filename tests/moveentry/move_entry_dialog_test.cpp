@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -373,6 +374,30 @@ TEST_F(MoveEntryTest, TheCheckMarksRefusedLinesAndWarnsBeforeSendingWithoutBlock
     for (const auto& box : presenter_.boxes) warned = warned || box.text.contains(QStringLiteral("Zeile 1:"));
     EXPECT_TRUE(warned);
     EXPECT_EQ(readFile(serverRoot / "html/Torvinel/Games/Nebelsee" / moveFileName(2, 1)), move);
+}
+
+// A finding quotes the player's line: its tooltip shows the text as written, and draws no
+// picture (an <img> of a FIFO once froze the program), as every label of the entry.
+TEST_F(MoveEntryTest, TheTooltipOfACheckedLineIsPlainText) {
+    auto w = window();
+    const std::string recipient = "<img src=\"/dev/zero\"><b>Zorro</b>";
+    writeFile(game_ / moveFileName(2, 1), "Tweet:" + recipient + ":hallo\r\n");
+    w->dispatch(111);
+    MoveEntryDialog* d = w->moveEntry();
+    d->findChild<QPushButton*>(QStringLiteral("checkMove"))->click();
+    auto* list = control<QListWidget>(d, 136);
+    ASSERT_EQ(list->count(), 1);
+    const QString tip = list->item(0)->toolTip();
+    ASSERT_FALSE(tip.isEmpty());
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip))
+        shown.setHtml(tip);
+    else
+        shown.setPlainText(tip);
+    EXPECT_TRUE(shown.toPlainText().contains(QString::fromStdString(recipient))) << shown.toPlainText().toStdString();
+    EXPECT_FALSE(shown.toHtml().contains(QStringLiteral("<img"))) << tip.toStdString();
+    EXPECT_FALSE(shown.toHtml().contains(QStringLiteral("font-weight"))) << tip.toStdString();
+    for (QLabel* l : d->findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->text().toStdString();
 }
 
 TEST_F(MoveEntryTest, AMessageToAllIsSentAndUploadedByteForByte) {

@@ -1,4 +1,5 @@
 #include "state/round_file.h"
+#include "state/file_bounds.h"
 
 #include <unistd.h>
 
@@ -697,14 +698,19 @@ TEST(RoundFile, ACutOrEmptyFileIsRefusedWithItsDamage) {
     EXPECT_EQ(check(withSection(file, "Zahl der Spieler :", "Zahl der Spieler :\r\n0\r\n")),
               RoundFileDamage::NoGame);
 
-    // Through the folder: refused with the usual notice and the reason.
+    // Through the folder: refused with one notice that says what is wrong, not that it could
+    // not be opened; one larger than any round file is refused unread.
     test::ScratchDir dir;
     dir.write("runde004.dat", "");
     RecordingNotices notices;
     EXPECT_FALSE(readRoundFile(*state, 4, DataFolder(dir.path()), notices));
-    ASSERT_EQ(notices.entries.size(), 2u);
-    EXPECT_EQ(notices.entries[0].text, "Resultfile runde004.dat kann nicht geoeffnet werden !");
-    EXPECT_NE(notices.entries[1].text.find("ends before its last section"), std::string::npos);
+    ASSERT_EQ(notices.entries.size(), 1u);
+    EXPECT_EQ(notices.entries[0].text.find("runde004.dat ends before its last section"), 0u) << notices.entries[0].text;
+    dir.write("runde004.dat", file + std::string(maxFileBytes(FileKind::RoundFile), '\n'));
+    notices.entries.clear();
+    EXPECT_FALSE(readRoundFile(*state, 4, DataFolder(dir.path()), notices));
+    ASSERT_EQ(notices.entries.size(), 1u);
+    EXPECT_EQ(notices.entries[0].text, "runde004.dat is larger than a file of its kind can be");
 }
 
 TEST(RoundFile, RoundNumbersAreFoundInNamesOfAnyLength) {
