@@ -1,15 +1,19 @@
 #include "mapview/map_export.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -20,8 +24,10 @@
 #include "client/game_text.h"
 #include "client/shell.h"
 #include "exchange/install_paths.h"
+#include "state/data_folder.h"
 
 namespace torvinel::mapview {
+namespace fs = std::filesystem;
 namespace {
 
 // Engine notices (Windows-1252) as lines on stderr.
@@ -46,32 +52,41 @@ int fail(const std::string& text) {
 }  // namespace
 
 bool savePictureFile(const QString& target, const std::function<bool(QIODevice&)>& write, QString& reason) {
+    // Encoded in memory first: what reaches the disk is then written and checked here, so
+    // that a failure names the system's own reason ("No space left on device").
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!write(buffer)) {
+        reason = QStringLiteral("the picture could not be encoded");
+        return false;
+    }
+    const QByteArray& bytes = buffer.data();
+    const std::string_view content(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     const QFileInfo info(target);
-    if (info.exists() && !info.isFile() && !info.isDir()) {
+    // A link is written through, as an editor would: the file it names is replaced.
+    const fs::path path = (info.isSymLink() ? info.symLinkTarget() : target).toLocal8Bit().toStdString();
+    const QFileInfo resolved(QString::fromLocal8Bit(path.c_str()));
+    const auto failed = [&reason] {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    };
+    if (resolved.exists() && !resolved.isFile() && !resolved.isDir()) {
         // A device or FIFO cannot be replaced by a rename (and as root a rename would put a
-        // plain file in place of the device): write to it directly, checking each step.
-        QFile out(target);
-        bool ok = out.open(QIODevice::WriteOnly) && write(out) && out.flush();
-        if (ok) {
-            out.close();
-            ok = out.error() == QFileDevice::NoError;
-        }
-        if (!ok) reason = out.errorString();
-        return ok;
+        // plain file in place of the device): written directly, every write checked.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return failed();
+        return closeWritten(fd, writeAll(fd, content)) || failed();
     }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        reason = out.errorString();
-        return false;
-    }
-    if (!write(out)) {
-        reason = out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("the picture could not be encoded");
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) {
-        reason = out.errorString();
-        return false;
+    fs::path temp;
+    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const int fd = createHiddenFile(dir, "tmp", path.filename().string(), temp);
+    if (fd < 0) return failed();
+    if (!closeWrittenOrRemove(fd, writeAll(fd, content), temp)) return failed();
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        errno = error;
+        return failed();
     }
     return true;
 }

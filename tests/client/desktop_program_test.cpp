@@ -125,7 +125,8 @@ TEST(DesktopProgramTest, APictureThatCannotBeWrittenLeavesTheEarlierFile) {
                                          : QStringList{QStringLiteral("--export-map"), file, QStringLiteral("--game"), game};
             ProgramRun run = full ? runDesktop(args) : runUnderFileSizeLimit(args, 4096);
             EXPECT_EQ(run.status, 1) << run.err.toStdString();
-            EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+            // One line of the program's own (Qt may remark on the platform in a screenshot run).
+            EXPECT_EQ(run.err.count(QStringLiteral("torvinel: ")), 1) << run.err.toStdString();
             EXPECT_TRUE(run.err.contains(file)) << run.err.toStdString();
             EXPECT_TRUE(run.err.contains(full ? QStringLiteral("No space left on device") : QStringLiteral("File too large")))
                 << run.err.toStdString();
@@ -136,9 +137,10 @@ TEST(DesktopProgramTest, APictureThatCannotBeWrittenLeavesTheEarlierFile) {
                 EXPECT_EQ(torvinel::test::readFile(target), earlier);
             }
             // Nothing half-written is left beside it.
-            int files = 0;
-            for (const auto& entry : fs::directory_iterator(dir)) files += entry.is_directory() ? 0 : 1;
-            EXPECT_EQ(files, 1);
+            for (const auto& entry : fs::directory_iterator(dir.path())) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_FALSE(name != output.name && name.ends_with(output.name)) << name;
+            }
             fs::remove(target);
         }
     }

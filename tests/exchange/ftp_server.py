@@ -9,7 +9,7 @@ has gone, as a loaded server sometimes does, and keeps the session;
 --die-after-stores N lets N uploads arrive and dies, as when killed, at the next upload or
 directory creation; --trickle N sends downloads at N bytes a second; --endless makes every
 download an endless stream of zeros, and --announce-size N makes SIZE claim N bytes for
-every file (SIZE is refused for the endless ones otherwise).
+every file (SIZE is not implemented for the endless ones otherwise).
 """
 import argparse
 import sys
@@ -172,7 +172,7 @@ def main():
             if args.announce_size >= 0:
                 self.respond("213 %d" % args.announce_size)
             else:
-                self.respond("550 SIZE not available.")
+                self.respond("502 SIZE not implemented.")
 
         Handler.ftp_SIZE = ftp_SIZE
 

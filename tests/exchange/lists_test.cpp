@@ -94,7 +94,9 @@ TEST(GameListTest, AListLargerThanAnyListIsRefused) {
         dir.write("ListOfGames.txt", c.text);
         const auto entries = readGameList(dir / "ListOfGames.txt");
         EXPECT_EQ(entries.has_value(), c.reads);
-        if (entries) EXPECT_EQ(entries->size(), 2000u);
+        if (entries) {
+            EXPECT_EQ(entries->size(), 2000u);
+        }
         EXPECT_EQ(gameListDisplayLines(dir / "ListOfGames.txt", dir.path()).has_value(), c.reads);
         dir.write("UserList2.txt", c.text);
         EXPECT_EQ(readUserList(dir / "UserList2.txt").empty(), !c.reads);

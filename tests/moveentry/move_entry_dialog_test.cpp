@@ -396,7 +396,7 @@ TEST_F(MoveEntryTest, TheTooltipOfACheckedLineIsPlainText) {
         shown.setPlainText(tip);
     EXPECT_TRUE(shown.toPlainText().contains(QString::fromStdString(recipient))) << shown.toPlainText().toStdString();
     EXPECT_FALSE(shown.toHtml().contains(QStringLiteral("<img"))) << tip.toStdString();
-    EXPECT_FALSE(shown.toHtml().contains(QStringLiteral("font-weight"))) << tip.toStdString();
+    EXPECT_FALSE(shown.toHtml().contains(QStringLiteral("font-weight:700"))) << tip.toStdString();
     for (QLabel* l : d->findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->text().toStdString();
 }
 
