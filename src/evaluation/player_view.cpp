@@ -61,11 +61,16 @@ void uncover(GameState& state, FieldXY at, double range) {
     if (!(range > 0)) return;
     const int span = std::max(state.mapWidth, state.mapHeight);
     const int k = range >= span ? span : static_cast<int>(range);
+    auto within = [range](int dx, int dy) { return std::sqrt(static_cast<double>(dx * dx + dy * dy)) < range; };
+    // The test grows with |dx|, so each row is one run of fields: its half width is found
+    // from the edge inwards instead of testing every field (views are built 25 times for
+    // every player and clan).
     for (int j = std::max(1, at.y - k); j <= std::min(state.mapHeight, at.y + k); ++j) {
-        for (int i = std::max(1, at.x - k); i <= std::min(state.mapWidth, at.x + k); ++i) {
-            const int dx = at.x - i, dy = at.y - j;
-            if (std::sqrt(static_cast<double>(dx * dx + dy * dy)) < range) state.visibleMap(i, j) = state.surface(i, j);
-        }
+        const int dy = at.y - j;
+        int half = k;
+        while (half >= 0 && !within(half, dy)) --half;
+        const int from = std::max(1, at.x - half), to = std::min(state.mapWidth, at.x + half);
+        for (int i = from; i <= to; ++i) state.visibleMap(i, j) = state.surface(i, j);
     }
 }
 

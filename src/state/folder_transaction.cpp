@@ -183,25 +183,35 @@ void FolderTransaction::rollBack(const std::vector<Op>& ops) {
     }
 }
 
+// Also takes the listing of what stays: the one walk of the folder in a transaction.
 void FolderTransaction::removeLeftovers() {
     std::error_code ec;
     std::vector<fs::path> leftovers;
+    listing_.clear();
     for (fs::directory_iterator it(folder_.dir(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        std::string name = it->path().filename().string();
         if (isHidden(name, kStagedKind) || isHidden(name, kAsideKind) || isOldTemporary(name))
             leftovers.push_back(it->path());
+        else
+            list(std::move(name));
     }
     for (const auto& path : leftovers) removeEntry(path);
 }
 
+// The first entry listed under a folded name is the one found, as a walk would find it.
+void FolderTransaction::list(std::string name) {
+    listing_.try_emplace(toLowerAscii(name), std::move(name));
+}
+
+std::string FolderTransaction::listedName(std::string_view name) const {
+    auto it = listing_.find(toLowerAscii(std::string(name)));
+    return it == listing_.end() ? std::string() : it->second;
+}
+
 std::string FolderTransaction::realName(const std::string& name) const {
     if (entryKind(folder_.dir() / name) != EntryKind::Missing) return name;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder_.dir(), ec), end; !ec && it != end; it.increment(ec)) {
-        std::string found = it->path().filename().string();
-        if (equalsIgnoreCaseAscii(found, name)) return found;
-    }
-    return name;
+    std::string listed = listedName(name);
+    return listed.empty() ? name : listed;
 }
 
 fs::path FolderTransaction::stagedPath(std::string_view name) const {
@@ -333,7 +343,10 @@ bool FolderTransaction::commit(std::string_view last) {
         }
         if (moved && !op.temp.empty()) {
             moved = ::rename((dir / op.temp).c_str(), target.c_str()) == 0;
-            if (moved) step();
+            if (moved) {
+                list(op.target);
+                step();
+            }
         }
         if (!moved) {
             int error = errno;
