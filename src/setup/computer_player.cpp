@@ -75,15 +75,10 @@ public:
         leaveSettlements();
         write("<----Siedlungen erweitern---->");
         moveIntoForest();
-        // One append for the whole move: the line ends between the lines go with it.
-        appendOrderLine(state_, ctx_.game, ctx_.notices, orders_, player_);
     }
 
 private:
-    void write(std::string_view line) {
-        if (!orders_.empty()) orders_ += "\r\n";
-        orders_ += line;
-    }
+    void write(std::string_view line) { appendOrderLine(state_, ctx_.game, ctx_.notices, line, player_); }
 
     std::string coordOf(int clan) const { return formatCoord(where_[clan]); }
 
@@ -410,7 +405,6 @@ private:
     std::vector<int> people_;      // free people per clan, 1..clanCount
     std::vector<FieldXY> where_;   // the clans' fields
     Grid<signed char> siteFree_;   // siteIsFree per field: -1 not asked yet, else 0 or 1
-    std::string orders_;           // the lines written so far, CR LF between them
 };
 
 }  // namespace

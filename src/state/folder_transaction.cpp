@@ -214,9 +214,20 @@ std::string FolderTransaction::realName(const std::string& name) const {
     return listed.empty() ? name : listed;
 }
 
+bool FolderTransaction::flush(const Staged& staged) const {
+    if (staged.pending.empty()) return true;
+    int fd = ::open(staged.temp.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    const bool written = fd >= 0 && closeWritten(fd, writeAll(fd, staged.pending));
+    staged.pending.clear();
+    // The caller's appends were taken; the failure stops the commit.
+    return written || folder_.failed(staged.name, errno);
+}
+
 fs::path FolderTransaction::stagedPath(std::string_view name) const {
     auto it = staged_.find(toLowerAscii(std::string(name)));
-    return it == staged_.end() ? fs::path() : it->second.temp;
+    if (it == staged_.end()) return fs::path();
+    flush(it->second);
+    return it->second.temp;
 }
 
 bool FolderTransaction::stageWrite(std::string_view name, std::string_view content) {
@@ -234,6 +245,7 @@ bool FolderTransaction::stageWrite(std::string_view name, std::string_view conte
     if (it != staged_.end()) {
         ::unlink(it->second.temp.c_str());
         it->second.temp = std::move(temp);
+        it->second.pending.clear();
     } else {
         staged_.emplace(key, Staged{std::string(name), std::move(temp)});
         order_.push_back(key);
@@ -260,11 +272,9 @@ bool FolderTransaction::stageAppend(std::string_view name, std::string_view line
         it = staged_.emplace(key, Staged{std::string(name), std::move(temp)}).first;
         order_.push_back(key);
     }
-    int fd = ::open(it->second.temp.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    std::string text(line);
-    text.append("\r\n");
-    return closeWritten(fd, writeAll(fd, text));
+    it->second.pending.append(line);
+    it->second.pending.append("\r\n");
+    return true;
 }
 
 void FolderTransaction::remove(std::string_view name) {
@@ -274,6 +284,7 @@ void FolderTransaction::remove(std::string_view name) {
 bool FolderTransaction::commit(std::string_view last) {
     if (!ok()) return false;
     if (committed_) return fail("the transaction was committed already");
+    for (const auto& [key, staged] : staged_) flush(staged);
     if (const auto& failure = folder_.writeFailure())
         return fail(fmt::format("{} could not be written: {}", failure->name, systemError(failure->error)));
     const std::string lastKey = toLowerAscii(std::string(last));

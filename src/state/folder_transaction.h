@@ -79,7 +79,12 @@ private:
     struct Staged {
         std::string name;  // as first written
         std::filesystem::path temp;
+        // Appended lines not yet in the staged file: a move is appended line by line, and
+        // one write per line cost more than the lines themselves. Written before the file
+        // is read or committed.
+        mutable std::string pending;
     };
+    bool flush(const Staged& staged) const;
     struct Op {
         std::string target;  // name in the folder
         std::string temp;    // staged file; empty for a removal
