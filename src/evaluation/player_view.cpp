@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "evaluation/scores.h"
 
@@ -61,11 +62,16 @@ void uncover(GameState& state, FieldXY at, double range) {
     if (!(range > 0)) return;
     const int span = std::max(state.mapWidth, state.mapHeight);
     const int k = range >= span ? span : static_cast<int>(range);
+    auto within = [range](int dx, int dy) { return std::sqrt(static_cast<double>(dx * dx + dy * dy)) < range; };
+    // The test grows with |dx|, so each row is one run of fields: its half width is found
+    // from the edge inwards instead of testing every field (views are built 25 times for
+    // every player and clan).
     for (int j = std::max(1, at.y - k); j <= std::min(state.mapHeight, at.y + k); ++j) {
-        for (int i = std::max(1, at.x - k); i <= std::min(state.mapWidth, at.x + k); ++i) {
-            const int dx = at.x - i, dy = at.y - j;
-            if (std::sqrt(static_cast<double>(dx * dx + dy * dy)) < range) state.visibleMap(i, j) = state.surface(i, j);
-        }
+        const int dy = at.y - j;
+        int half = k;
+        while (half >= 0 && !within(half, dy)) --half;
+        const int from = std::max(1, at.x - half), to = std::min(state.mapWidth, at.x + half);
+        for (int i = from; i <= to; ++i) state.visibleMap(i, j) = state.surface(i, j);
     }
 }
 
@@ -101,15 +107,13 @@ void playerView(GameState& state, int p, Random& random) {
         addPeople(state.foreignPeople[target], random.upTo(2000) + 100);
     }
 
+    // Each field on its own, so one pass: wild Johoos where the field is seen, then fires,
+    // battles, sprung traps and rain, which are seen from everywhere.
     const int w = state.mapWidth, h = state.mapHeight;
-    for (int y = 1; y <= h; ++y)
-        for (int x = 1; x <= w; ++x)
+    for (int x = 1; x <= w; ++x) {
+        for (int y = 1; y <= h; ++y) {
             if (state.visibleMap(x, y) != ' ' && state.underlay(x, y) == 'j' && state.foreignPeople(x, y) == 0)
                 state.foreignPeople(x, y) = -1;
-
-    // Fires, battles, sprung traps and rain are seen from everywhere.
-    for (int y = 1; y <= h; ++y) {
-        for (int x = 1; x <= w; ++x) {
             const char surface = state.surface(x, y);
             if (surface == 'f' || surface == 'k' || surface == 'h') state.visibleMap(x, y) = surface;
             if (state.cloudMarks(x, y) == 'r') state.visibleMap(x, y) = 'r';
@@ -122,10 +126,13 @@ void playerView(GameState& state, int p, Random& random) {
 
 void buildView(GameState& state, int player, Random& random) {
     markClouds(state);
-    state.ownPeople.fill(0);
-    state.foreignPeople.fill(0);
-    state.visibleMap.fill(' ');
-    state.ownStance.fill(' ');
+    // A view is built 25 times for every position: the layers are cleared as whole blocks.
+    static_assert(sizeof(CountLayer) == sizeof(int) * (kMaxWidth + 1) * (kMaxHeight + 1));
+    static_assert(sizeof(MapLayer) == (kMaxWidth + 1) * (kMaxHeight + 1));
+    std::memset(state.ownPeople.cells.data(), 0, sizeof state.ownPeople);
+    std::memset(state.foreignPeople.cells.data(), 0, sizeof state.foreignPeople);
+    std::memset(state.visibleMap.cells.data(), ' ', sizeof state.visibleMap);
+    state.ownStance.fill(' ');  // a count layer: ' ' in every int, not in every byte
     if (player == 0 || gameOver(state))
         fullView(state);
     else

@@ -231,6 +231,10 @@ fs::path DataFolder::resolve(std::string_view name) const {
     }
     fs::path exact = dir_ / std::string(name);
     if (entryKind(exact) != EntryKind::Missing) return exact;
+    if (staging_) {
+        std::string listed = staging_->listedName(name);
+        return listed.empty() ? exact : dir_ / listed;
+    }
     std::error_code ec;
     for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
         if (equalsIgnoreCaseAscii(it->path().filename().string(), name)) return it->path();

@@ -183,30 +183,51 @@ void FolderTransaction::rollBack(const std::vector<Op>& ops) {
     }
 }
 
+// Also takes the listing of what stays: the one walk of the folder in a transaction.
 void FolderTransaction::removeLeftovers() {
     std::error_code ec;
     std::vector<fs::path> leftovers;
+    listing_.clear();
     for (fs::directory_iterator it(folder_.dir(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        std::string name = it->path().filename().string();
         if (isHidden(name, kStagedKind) || isHidden(name, kAsideKind) || isOldTemporary(name))
             leftovers.push_back(it->path());
+        else
+            list(std::move(name));
     }
     for (const auto& path : leftovers) removeEntry(path);
 }
 
+// The first entry listed under a folded name is the one found, as a walk would find it.
+void FolderTransaction::list(std::string name) {
+    listing_.try_emplace(toLowerAscii(name), std::move(name));
+}
+
+std::string FolderTransaction::listedName(std::string_view name) const {
+    auto it = listing_.find(toLowerAscii(std::string(name)));
+    return it == listing_.end() ? std::string() : it->second;
+}
+
 std::string FolderTransaction::realName(const std::string& name) const {
     if (entryKind(folder_.dir() / name) != EntryKind::Missing) return name;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder_.dir(), ec), end; !ec && it != end; it.increment(ec)) {
-        std::string found = it->path().filename().string();
-        if (equalsIgnoreCaseAscii(found, name)) return found;
-    }
-    return name;
+    std::string listed = listedName(name);
+    return listed.empty() ? name : listed;
+}
+
+bool FolderTransaction::flush(const Staged& staged) const {
+    if (staged.pending.empty()) return true;
+    int fd = ::open(staged.temp.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    const bool written = fd >= 0 && closeWritten(fd, writeAll(fd, staged.pending));
+    staged.pending.clear();
+    // The caller's appends were taken; the failure stops the commit.
+    return written || folder_.failed(staged.name, errno);
 }
 
 fs::path FolderTransaction::stagedPath(std::string_view name) const {
     auto it = staged_.find(toLowerAscii(std::string(name)));
-    return it == staged_.end() ? fs::path() : it->second.temp;
+    if (it == staged_.end()) return fs::path();
+    flush(it->second);
+    return it->second.temp;
 }
 
 bool FolderTransaction::stageWrite(std::string_view name, std::string_view content) {
@@ -224,6 +245,7 @@ bool FolderTransaction::stageWrite(std::string_view name, std::string_view conte
     if (it != staged_.end()) {
         ::unlink(it->second.temp.c_str());
         it->second.temp = std::move(temp);
+        it->second.pending.clear();
     } else {
         staged_.emplace(key, Staged{std::string(name), std::move(temp)});
         order_.push_back(key);
@@ -250,11 +272,9 @@ bool FolderTransaction::stageAppend(std::string_view name, std::string_view line
         it = staged_.emplace(key, Staged{std::string(name), std::move(temp)}).first;
         order_.push_back(key);
     }
-    int fd = ::open(it->second.temp.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    std::string text(line);
-    text.append("\r\n");
-    return closeWritten(fd, writeAll(fd, text));
+    it->second.pending.append(line);
+    it->second.pending.append("\r\n");
+    return true;
 }
 
 void FolderTransaction::remove(std::string_view name) {
@@ -264,6 +284,7 @@ void FolderTransaction::remove(std::string_view name) {
 bool FolderTransaction::commit(std::string_view last) {
     if (!ok()) return false;
     if (committed_) return fail("the transaction was committed already");
+    for (const auto& [key, staged] : staged_) flush(staged);
     if (const auto& failure = folder_.writeFailure())
         return fail(fmt::format("{} could not be written: {}", failure->name, systemError(failure->error)));
     const std::string lastKey = toLowerAscii(std::string(last));
@@ -333,7 +354,10 @@ bool FolderTransaction::commit(std::string_view last) {
         }
         if (moved && !op.temp.empty()) {
             moved = ::rename((dir / op.temp).c_str(), target.c_str()) == 0;
-            if (moved) step();
+            if (moved) {
+                list(op.target);
+                step();
+            }
         }
         if (!moved) {
             int error = errno;

@@ -27,6 +27,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "state/data_folder.h"
@@ -68,6 +69,9 @@ public:
 
     // For DataFolder: the staged file of name, or empty.
     std::filesystem::path stagedPath(std::string_view name) const;
+    // For DataFolder: the name of the folder's entry that equals name without regard to
+    // case, from the listing taken when the transaction began; empty when there is none.
+    std::string listedName(std::string_view name) const;
     bool stageWrite(std::string_view name, std::string_view content);
     bool stageAppend(std::string_view name, std::string_view line);
 
@@ -75,7 +79,12 @@ private:
     struct Staged {
         std::string name;  // as first written
         std::filesystem::path temp;
+        // Appended lines not yet in the staged file: a move is appended line by line, and
+        // one write per line cost more than the lines themselves. Written before the file
+        // is read or committed.
+        mutable std::string pending;
     };
+    bool flush(const Staged& staged) const;
     struct Op {
         std::string target;  // name in the folder
         std::string temp;    // staged file; empty for a removal
@@ -90,6 +99,7 @@ private:
     void step();
     bool fail(std::string message);
     std::string realName(const std::string& name) const;
+    void list(std::string name);
 
     const DataFolder& folder_;
     Options options_;
@@ -100,6 +110,11 @@ private:
     std::vector<std::string> order_;        // lower-case names in staging order
     std::vector<std::string> removals_;
     std::vector<std::string> replaced_;
+    // The folder's entries by lower-case name, listed once under the lock: a look-up per
+    // file that walked the folder made every round dearer as the game's files piled up.
+    // Nothing else changes the folder while the lock is held but this run's own commit,
+    // which enters its targets.
+    std::unordered_map<std::string, std::string> listing_;
 };
 
 }  // namespace torvinel

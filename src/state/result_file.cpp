@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <map>
-#include <optional>
 #include <vector>
 
 #include <fmt/printf.h>
@@ -30,18 +30,34 @@ struct LoggedAction {
     std::string command;
 };
 
-// The records of the action log in log order; step headers are passed over.
-std::optional<std::vector<LoggedAction>> readActionLog(const DataFolder& game, std::string_view name) {
+// The records of the action log in log order; step headers are passed over. Every
+// player's result file lists its own actions from the log, so the records of the last log
+// read are kept and taken again while the log reads the same, line for line.
+const std::vector<LoggedAction>* readActionLog(const DataFolder& game, std::string_view name) {
+    struct Kept {
+        std::string text;  // the lines as read, each ended by '\n'
+        std::vector<LoggedAction> actions;
+    };
+    thread_local Kept kept;
     auto reader = game.openLines(name, kLogLineLength);
-    if (!reader) return std::nullopt;
-    std::vector<LoggedAction> actions;
+    if (!reader) return nullptr;
+    std::string text;
     std::string line;
     while (reader->next(line)) {
-        if (line.size() < kLogCommand || line.starts_with('-') || line.starts_with(" Schritt")) continue;
-        actions.push_back({leadingInt(line.substr(0, 2)), leadingInt(line.substr(3, 3)), line.substr(kLogPosition, 5),
-                           line.substr(kLogName, kLogNameLength), line.substr(kLogCommand)});
+        text += line;
+        text += '\n';
     }
-    return actions;
+    if (text == kept.text && !kept.actions.empty()) return &kept.actions;
+    kept.actions.clear();
+    for (std::size_t from = 0, end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
+        const std::string_view row = std::string_view(text).substr(from, end - from);
+        if (row.size() < kLogCommand || row.starts_with('-') || row.starts_with(" Schritt")) continue;
+        kept.actions.push_back({leadingInt(row.substr(0, 2)), leadingInt(row.substr(3, 3)),
+                                std::string(row.substr(kLogPosition, 5)), std::string(row.substr(kLogName, kLogNameLength)),
+                                std::string(row.substr(kLogCommand))});
+    }
+    kept.text = std::move(text);
+    return &kept.actions;
 }
 
 class ResultWriter {
@@ -157,12 +173,31 @@ private:
         }
     }
 
+    // The people lines of the 25 views are most of a result file and of the time spent on
+    // it, so they are put together by hand rather than through the printf formats the
+    // layout is given in: "%s%4u%c" for own people, "%s%4u" and "%sj" for foreign ones.
+    // A negative count writes no number.
+    void peopleLine(int x, int y, int people, std::string_view tail) {
+        char text[32];
+        const std::string coord = formatCoord(x, y);  // five characters on any map
+        char* end = std::copy(coord.begin(), coord.begin() + std::min<std::size_t>(coord.size(), 12), text);
+        if (people >= 0) {
+            char digits[12];
+            char* last = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned>(people)).ptr;
+            for (auto size = last - digits; size < 4; ++size) *end++ = ' ';
+            end = std::copy(digits, last, end);
+        }
+        end = std::copy(tail.begin(), tail.end(), end);
+        out_.line({text, static_cast<std::size_t>(end - text)});
+    }
+
     void ownPeople() {
         for (int y = 1; y <= height_; ++y)
             for (int x = 1; x <= width_; ++x)
-                if (s_.ownPeople(x, y) > 0)
-                    out_.linef("%s%4u%c", formatCoord(x, y), static_cast<unsigned>(s_.ownPeople(x, y)),
-                               static_cast<char>(s_.ownStance(x, y)));
+                if (const int people = s_.ownPeople(x, y); people > 0) {
+                    const char stance = static_cast<char>(s_.ownStance(x, y));
+                    peopleLine(x, y, people, {&stance, 1});
+                }
     }
 
     // Wild Johoos are shown in the final view only.
@@ -170,8 +205,8 @@ private:
         for (int y = 1; y <= height_; ++y) {
             for (int x = 1; x <= width_; ++x) {
                 const int people = s_.foreignPeople(x, y);
-                if (people == -1 && johoos) out_.linef("%sj", formatCoord(x, y));
-                if (people > 0) out_.linef("%s%4u", formatCoord(x, y), static_cast<unsigned>(people));
+                if (people == -1 && johoos) peopleLine(x, y, -1, "j");
+                if (people > 0) peopleLine(x, y, people, "");
             }
         }
     }
@@ -232,7 +267,7 @@ private:
         MoveLines sent;
         readMoveFile(game_, moveFileName(s_.round - 1, p_), sent);
         const std::string logName = ActionLog::fileName(s_.round);
-        const auto actions = readActionLog(game_, logName);
+        const auto* actions = readActionLog(game_, logName);
         if (!actions) {
             notices_.notice(NoticeKind::Warning,
                             fmt::sprintf("Datei '%s' konnte nicht zum Lesen geöffnet werden !"_cp, logName));

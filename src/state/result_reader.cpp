@@ -1,11 +1,16 @@
 #include "state/result_reader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
+#include <fmt/format.h>
 #include <fmt/printf.h>
 
 #include "state/file_bounds.h"
@@ -431,6 +436,121 @@ ResultCache::Merged& ResultCache::storeMerged(const DataFolder& folder, int play
 void ResultCache::clear() {
     files_.clear();
     merged_.clear();
+    nameIndexes_.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// Name index
+
+namespace {
+
+constexpr std::string_view kIndexHead = "torvinel names 1";
+// More than any index of a real game holds; a larger file is not read.
+constexpr std::uintmax_t kMaxIndexSize = 16u << 20;
+constexpr int kMaxIndexNames = 10000;
+
+std::optional<long long> wholeNumber(std::string_view text) {
+    long long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::string nameIndexFileName(int player) { return fmt::format("{}names.{:02d}", kHiddenPrefix, player); }
+
+ResultCache::NameIndex& ResultCache::nameIndex(const DataFolder& folder, int player) {
+    auto [it, added] = nameIndexes_.try_emplace({folder.dir().string(), player});
+    NameIndex& index = it->second;
+    if (!added) return index;
+    const std::string name = nameIndexFileName(player);
+    const Signature sig = signatureOfFile(folder, name);
+    if (!sig.present || sig.size > kMaxIndexSize) return index;
+    auto lines = folder.openLines(name, kMaxLineLength + 16);
+    if (!lines) return index;
+    // "R round size time count" and then count names, for each round.
+    std::string line;
+    bool valid = lines->next(line) && line == kIndexHead;
+    while (valid && lines->next(line)) {
+        std::vector<std::string_view> fields;
+        for (std::string_view rest = line; valid;) {
+            const std::size_t space = rest.find(' ');
+            fields.push_back(rest.substr(0, space));
+            if (space == std::string_view::npos) break;
+            rest.remove_prefix(space + 1);
+        }
+        std::optional<long long> round, size, time, count;
+        valid = fields.size() == 5 && fields[0] == "R" && (round = wholeNumber(fields[1])) &&
+                (size = wholeNumber(fields[2])) && (time = wholeNumber(fields[3])) &&
+                (count = wholeNumber(fields[4])) && *round >= 0 && *round < kMaxRound && *size >= 0 &&
+                *count >= 0 && *count <= kMaxIndexNames;
+        if (!valid) break;
+        NamesEntry entry;
+        entry.signature.present = true;
+        entry.signature.size = static_cast<std::uintmax_t>(*size);
+        entry.signature.written = std::filesystem::file_time_type(std::filesystem::file_time_type::duration(*time));
+        for (long long k = 0; valid && k < *count; ++k) {
+            valid = lines->next(line);
+            entry.names.push_back(line);
+        }
+        index.rounds[static_cast<int>(*round)] = std::move(entry);
+    }
+    if (!valid || lines->failed()) {
+        index.rounds.clear();
+        index.changed = true;  // written anew once names are found
+    }
+    return index;
+}
+
+const std::vector<std::string>* ResultCache::names(const DataFolder& folder, int round, int player,
+                                                   const Signature& sig) {
+    if (!sig.present) {
+        files_.erase({folder.dir().string(), player, round});
+        return nullptr;
+    }
+    if (auto it = files_.find({folder.dir().string(), player, round}); it != files_.end() && it->second.signature == sig)
+        return &it->second.digest.names;
+    NameIndex& index = nameIndex(folder, player);
+    if (auto it = index.rounds.find(round); it != index.rounds.end() && it->second.signature == sig)
+        return &it->second.names;
+    const ResultDigest* read = digest(folder, round, player, sig);
+    if (!read) return nullptr;
+    index.rounds[round] = NamesEntry{sig, read->names};
+    index.changed = true;
+    return &read->names;
+}
+
+void ResultCache::saveNames(const DataFolder& folder, int player) {
+    auto it = nameIndexes_.find({folder.dir().string(), player});
+    if (it == nameIndexes_.end() || !it->second.changed || folder.transaction()) return;
+    NameIndex& index = it->second;
+    std::string text(kIndexHead);
+    text += '\n';
+    for (const auto& [round, entry] : index.rounds) {
+        // A name the line reader would not give back as it is stays out; its file is read.
+        if (std::any_of(entry.names.begin(), entry.names.end(), [](const std::string& n) {
+                return n.size() > kMaxLineLength || n.find_first_of("\r\n") != std::string::npos;
+            }))
+            continue;
+        text += fmt::format("R {} {} {} {}\n", round, entry.signature.size,
+                            static_cast<long long>(entry.signature.written.time_since_epoch().count()),
+                            entry.names.size());
+        for (const std::string& n : entry.names) {
+            text += n;
+            text += '\n';
+        }
+    }
+    // A cache: written under a hidden name and renamed into place, without waiting for the
+    // disk; an index lost or torn in a crash is only read as empty.
+    std::filesystem::path temp;
+    const std::string name = nameIndexFileName(player);
+    const int fd = createHiddenFile(folder.dir(), "tmp", name, temp);
+    if (fd < 0) return;
+    if (closeWrittenOrRemove(fd, writeAll(fd, text), temp) &&
+        std::rename(temp.c_str(), (folder.dir() / name).c_str()) != 0)
+        ::unlink(temp.c_str());
+    index.changed = false;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -474,14 +594,14 @@ bool readResultFile(GameState& state, AllyList& allies, int round, int player, i
     // The names of the realms the own clans met, from the reports of every round so far.
     const int players = state.playerLimit();
     for (int k = 0; k <= round; ++k) {
-        const ResultDigest* digest = cache->digest(folder, k, player, ResultCache::signatureOf(folder, k, player));
-        if (!digest) {
+        const std::vector<std::string>* names = cache->names(folder, k, player, ResultCache::signatureOf(folder, k, player));
+        if (!names) {
             if (k == round && error != 0) continue;  // said above
             notices.notice(NoticeKind::Warning, notOpenedText(k, player));
             ok = false;
             continue;
         }
-        for (const std::string& found : digest->names) {
+        for (const std::string& found : *names) {
             const FixedText<kNameLength> name(found);
             bool known = false;
             int empty = 0;
@@ -493,6 +613,7 @@ bool readResultFile(GameState& state, AllyList& allies, int round, int player, i
             if (!known && empty != 0) state.players[empty].playerName = name;
         }
     }
+    cache->saveNames(folder, player);
     state.currentStep = 0;
     return ok;
 }

@@ -95,6 +95,16 @@ public:
     Merged* merged(const DataFolder& folder, int player, int width, int height, int round);
     Merged& storeMerged(const DataFolder& folder, int player, int width, int height, int round);
 
+    // The realm names the file of (round, player) mentions (ResultDigest::names), as it is
+    // now; none when it cannot be opened. Taken from a digest already made, else from the
+    // folder's name index (see saveNames), else from the file.
+    const std::vector<std::string>* names(const DataFolder& folder, int round, int player, const Signature& sig);
+    // Keeps the names found for the player's files in the folder's name index
+    // (".torvinel.names.PP"), so that the next process that searches them need not read every
+    // earlier file again. Only when names were read from files since the index was loaded;
+    // a folder that cannot be written goes without.
+    void saveNames(const DataFolder& folder, int player);
+
     // How many files were read (digested) so far; for tests and measurements.
     long long filesRead() const { return filesRead_; }
     void clear();
@@ -102,14 +112,30 @@ public:
 private:
     using FileKey = std::tuple<std::string, int, int>;            // folder, player, round
     using MergeKey = std::tuple<std::string, int, int, int, int>;  // folder, player, w, h, round
+    using IndexKey = std::tuple<std::string, int>;                // folder, player
     struct FileEntry {
         Signature signature;
         ResultDigest digest;
     };
+    struct NamesEntry {
+        Signature signature;
+        std::vector<std::string> names;
+    };
+    struct NameIndex {
+        std::map<int, NamesEntry> rounds;  // as loaded, then as found
+        bool changed = false;
+    };
+    NameIndex& nameIndex(const DataFolder& folder, int player);
+
     std::map<FileKey, FileEntry> files_;
     std::map<MergeKey, std::unique_ptr<Merged>> merged_;
+    std::map<IndexKey, NameIndex> nameIndexes_;
     long long filesRead_ = 0;
 };
+
+// The name index of a player's result files: for each round, the signature of the file the
+// names were taken from and the names. Damaged or foreign text gives an empty index.
+std::string nameIndexFileName(int player);
 
 // What readResultFile found in the file of the round asked for. Every file the game master
 // writes holds every section; a file that lacks one is damaged or no result file at all, and

@@ -12,6 +12,9 @@ begin_e2e() {
       exit 77
     fi
   done
+  # Window titles are UTF-8 ("Züge erstellen"): xdotool matches them only in a UTF-8 locale,
+  # which a fresh machine's environment may not name.
+  export LC_ALL=C.UTF-8
   work=$(mktemp -d "${TMPDIR:-/tmp}/torvinel-$name.XXXXXX")
   xvfb_pid='' app_pid='' ftp_pid=''
   trap end_e2e EXIT
