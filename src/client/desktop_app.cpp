@@ -11,9 +11,10 @@
 #include <CLI/CLI.hpp>
 
 #include "client/main_window.h"
+#include "client/map_export_command.h"
+#include "client/message_box_presenter.h"
 #include "exchange/install_paths.h"
 #include "exchange/server_config.h"
-#include "mapview/map_export.h"
 
 namespace torvinel::client {
 namespace fs = std::filesystem;
@@ -61,7 +62,7 @@ int screenshot(MainWindow& window, const std::string& file) {
 
 int runDesktop(int argc, char** argv) {
     // The map export is a command line of its own, with no window.
-    if (mapview::wantsMapExport(argc, argv)) return mapview::runMapExport(argc, argv);
+    if (wantsMapExport(argc, argv)) return runMapExport(argc, argv);
     Options options;
     CLI::App cli("Torvinel, the desktop program. Without a game folder it starts with the login and the game list.",
                  "torvinel");

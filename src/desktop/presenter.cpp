@@ -1,8 +1,6 @@
-#include "client/presenter.h"
+#include "desktop/presenter.h"
 
-#include <QMessageBox>
-
-#include "client/game_text.h"
+#include "desktop/game_text.h"
 
 namespace torvinel::client {
 
@@ -13,31 +11,6 @@ void Presenter::notice(NoticeKind kind, std::string_view text) {
         case NoticeKind::Information: show(BoxKind::Plain, QString(), fromGame(text)); break;
         case NoticeKind::Question: show(BoxKind::Question, QString(), fromGame(text)); break;
     }
-}
-
-void MessageBoxPresenter::show(BoxKind kind, const QString& title, const QString& text) {
-    QMessageBox box(parent_);
-    box.setWindowTitle(title);
-    // Texts come from files, other realms and the server: never rich text.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
-    switch (kind) {
-        case BoxKind::Plain: box.setIcon(QMessageBox::NoIcon); break;
-        case BoxKind::Warning: box.setIcon(QMessageBox::Warning); break;
-        case BoxKind::Information: box.setIcon(QMessageBox::Information); break;
-        case BoxKind::Question: box.setIcon(QMessageBox::Question); break;
-    }
-    box.exec();
-}
-
-bool MessageBoxPresenter::ask(const QString& title, const QString& text) {
-    QMessageBox box(parent_);
-    box.setWindowTitle(title);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
-    box.setIcon(QMessageBox::Question);
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
 }
 
 bool RecordingPresenter::ask(const QString& title, const QString& text) {

@@ -1,2 +1,0 @@
-#pragma once
-#include "desktop/game_text.h"

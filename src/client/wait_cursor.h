@@ -1,2 +1,0 @@
-#pragma once
-#include "desktop/wait_cursor.h"

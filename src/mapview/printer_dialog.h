@@ -1,2 +1,0 @@
-#pragma once
-#include "client/printer_dialog.h"

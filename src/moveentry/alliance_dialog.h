@@ -1,2 +1,0 @@
-#pragma once
-#include "moveentry/dialogs/alliance_dialog.h"

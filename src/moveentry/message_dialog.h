@@ -1,2 +1,0 @@
-#pragma once
-#include "moveentry/dialogs/message_dialog.h"

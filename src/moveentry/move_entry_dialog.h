@@ -1,2 +1,0 @@
-#pragma once
-#include "moveentry/dialogs/move_entry_dialog.h"

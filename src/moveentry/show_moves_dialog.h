@@ -1,2 +1,0 @@
-#pragma once
-#include "moveentry/dialogs/show_moves_dialog.h"

@@ -1,2 +1,0 @@
-#pragma once
-#include "evaluation/computer_player.h"

@@ -1,2 +1,0 @@
-#pragma once
-#include "evaluation/result_writer.h"
