@@ -1,6 +1,7 @@
 #include "client/desktop_app.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QPixmap>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +61,16 @@ int screenshot(MainWindow& window, const std::string& file) {
 
 }  // namespace
 
+void useProportionalFont() {
+    QFont font = QApplication::font();
+    if (!QFontInfo(font).fixedPitch()) return;
+    // DejaVu Sans comes with the package; the others are common stand-ins for it.
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setFixedPitch(false);
+    QApplication::setFont(font);
+}
+
 int runDesktop(int argc, char** argv) {
     // The map export is a command line of its own, with no window.
     if (wantsMapExport(argc, argv)) return runMapExport(argc, argv);
@@ -109,6 +120,7 @@ int runDesktop(int argc, char** argv) {
 
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    useProportionalFont();
     const fs::path programDir = QCoreApplication::applicationDirPath().toStdString();
 
     ShellSetup setup;

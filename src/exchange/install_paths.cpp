@@ -11,6 +11,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The install layout below the prefix (dist/CMakeLists.txt installs so).
+constexpr const char* kProgramFolderName = "games";
+const fs::path kDataFolder = fs::path("share") / "torvinel";
+
 bool isFile(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
@@ -37,8 +41,27 @@ fs::path runningProgramDir() {
 
 bool folderWritable(const fs::path& dir) { return ::access(dir.c_str(), W_OK) == 0; }
 
+bool installedProgramDir(const fs::path& programDir) {
+    const fs::path dir = programDir.lexically_normal();
+    // "games/" normalises to a trailing empty name: look at the last real one.
+    const fs::path leaf = dir.has_filename() ? dir.filename() : dir.parent_path().filename();
+    if (leaf != kProgramFolderName) return false;
+    std::error_code ec;
+    return fs::is_directory(programDir / ".." / kDataFolder, ec);
+}
+
+namespace {
+
+// A program folder that keeps the user's files beside the program.
+bool portableHolding(const fs::path& programDir, const fs::path& file) {
+    return !installedProgramDir(programDir) && (isFile(file) || folderWritable(programDir));
+}
+
+}  // namespace
+
 std::vector<fs::path> nameListFolders(const fs::path& workDir, const fs::path& programDir, const EnvLookup& env) {
-    std::vector<fs::path> folders{workDir, programDir, (programDir / ".." / "share" / "torvinel").lexically_normal()};
+    std::vector<fs::path> folders{workDir, programDir,
+                                  (programDir / ".." / kDataFolder).lexically_normal()};
     const char* dirs = env("XDG_DATA_DIRS");
     std::string_view list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
     while (!list.empty()) {
@@ -64,13 +87,13 @@ fs::path userConfigDir(const EnvLookup& env) {
 fs::path settingsFilePath(const fs::path& programDir, const EnvLookup& env) {
     const fs::path beside = programDir / kSettingsFileName;
     fs::path user = userConfigDir(env);
-    if (isFile(beside) || folderWritable(programDir) || user.empty()) return beside;
+    if (portableHolding(programDir, beside) || user.empty()) return beside;
     return user / kSettingsFileName;
 }
 
 fs::path serverIniPath(const fs::path& programDir, const EnvLookup& env, const fs::path& systemDir) {
     const fs::path beside = programDir / kServerIniName;
-    if (isFile(beside) || folderWritable(programDir)) return beside;
+    if (portableHolding(programDir, beside)) return beside;
     fs::path user = userConfigDir(env);
     if (!user.empty() && isFile(user / kServerIniName)) return user / kServerIniName;
     if (isFile(systemDir / kServerIniName)) return systemDir / kServerIniName;
@@ -79,7 +102,7 @@ fs::path serverIniPath(const fs::path& programDir, const EnvLookup& env, const f
 }
 
 fs::path defaultGamesRoot(const fs::path& programDir, const EnvLookup& env) {
-    if (folderWritable(programDir)) return programDir / "Games";
+    if (!installedProgramDir(programDir) && folderWritable(programDir)) return programDir / "Games";
     fs::path data = xdgHome(env, "XDG_DATA_HOME", ".local/share");
     return data.empty() ? programDir / "Games" : data / "torvinel" / "Games";
 }

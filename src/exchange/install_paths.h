@@ -1,8 +1,9 @@
 #pragma once
 // Where an installation's files lie, the same for torvinel and torvinel-gm. A portable folder
 // (the program with its files beside it, writable) keeps working as it always did; an installed
-// program (/usr/bin, not writable) finds its name lists in the data folder installed with it
-// and keeps the user's files under the XDG folders.
+// program (PREFIX/games beside PREFIX/share/torvinel) finds its name lists in the data folder
+// installed with it and keeps the user's files under the XDG folders, even when root runs it
+// and could write beside it.
 
 #include <filesystem>
 #include <optional>
@@ -18,17 +19,24 @@ inline constexpr const char* kLookupOrderText =
     "Name lists (sippenam.txt, dorfnam.txt, ...): the working directory, the program's folder,\n"
     "../share/torvinel beside the program, then torvinel/ in each folder of $XDG_DATA_DIRS\n"
     "(default /usr/local/share:/usr/share); the first holding sippenam.txt or dorfnam.txt.\n"
-    "Settings (user.cfg) and the installation file (torvinel-server.ini): beside the program\n"
-    "when that folder holds them or is writable, else $XDG_CONFIG_HOME/torvinel/ (default\n"
-    "~/.config/torvinel/); the installation file then also /etc/torvinel/torvinel-server.ini.\n"
-    "Default games folder: Games beside the program when that folder is writable, else\n"
-    "$XDG_DATA_HOME/torvinel/Games (default ~/.local/share/torvinel/Games).";
+    "Settings (user.cfg) and the installation file (torvinel-server.ini): beside a program that\n"
+    "is not installed when its folder holds them or is writable, else $XDG_CONFIG_HOME/torvinel/\n"
+    "(default ~/.config/torvinel/); the installation file then also\n"
+    "/etc/torvinel/torvinel-server.ini. Default games folder: Games beside a program that is\n"
+    "not installed when its folder is writable, else $XDG_DATA_HOME/torvinel/Games (default\n"
+    "~/.local/share/torvinel/Games). A program is installed when it lies in PREFIX/games\n"
+    "beside PREFIX/share/torvinel.";
 
 // The folder of the running program (/proc/self/exe), or the working directory when unknown.
 std::filesystem::path runningProgramDir();
 
 // Whether the running user may create files in dir.
 bool folderWritable(const std::filesystem::path& dir);
+
+// Whether programDir is the program folder of an installation: PREFIX/games with the data
+// folder PREFIX/share/torvinel beside it (the install layout, wherever the prefix is). Such a
+// folder is never taken for a portable one, whoever may write to it.
+bool installedProgramDir(const std::filesystem::path& programDir);
 
 // The folders searched for name lists, in the order of kLookupOrderText.
 std::vector<std::filesystem::path> nameListFolders(const std::filesystem::path& workDir,

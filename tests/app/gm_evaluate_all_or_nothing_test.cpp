@@ -340,7 +340,6 @@ TEST_F(GmAllOrNothing, ARoundIsEvaluatedAgainOnlyWithReplace) {
 }
 
 TEST_F(GmAllOrNothing, AnUnreadableMoveFileIsNamedInAWarning) {
-    test::handToUnprivileged(dir.path());  // root would read it all the same
     fs::permissions(dir / moveFileName(0, 1), fs::perms::none);
     test::GmRun run = test::runGm({"evaluate", dir.path().string(), "--seed", "5"}, output.path(), output.path(),
                                   test::Rights::Unprivileged);

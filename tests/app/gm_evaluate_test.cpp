@@ -123,7 +123,6 @@ TEST_F(GmEvaluate, AMissingOrEmptyGameFolderIsRefused) {
 TEST_F(GmEvaluate, AFolderThatCannotBeWrittenChangesNothing) {
     fs::remove(dir / moveFileName(0, 2));  // the computer player would have to write one
     auto before = folderContents(dir.path());
-    test::handToUnprivileged(dir.path());  // root would write all the same
     fs::permissions(dir.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     test::GmRun run = test::runGm({"evaluate", dir.path().string()}, output.path(), output.path(),

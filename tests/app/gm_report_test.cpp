@@ -122,7 +122,6 @@ TEST_F(GmReport, AFileThatIsNoResultFileIsRefused) {
 
     // Root reads it all the same: the run gives up root's rights.
     dir.write("res02_01.dat", whole);
-    test::handToUnprivileged(dir.path());
     fs::permissions(dir / "res02_01.dat", fs::perms::none);
     test::GmRun run = test::runGm({"report", dir.path().string(), "--player", "1"}, dir.path(), logs.path(),
                                   test::Rights::Unprivileged);

@@ -1,11 +1,14 @@
 // The real torvinel program on its command line: a game folder opened directly, the
 // screenshot without a display, and the one-line errors.
+#include <QApplication>
+#include <QFontInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
+#include "client/desktop_app.h"
 #include "desktop_support.h"
 
 namespace torvinel::client {
@@ -32,6 +35,22 @@ TEST(DesktopProgramTest, ScreenshotOfAGameFolderWithoutADisplay) {
         EXPECT_GT(image.width(), 300);
         EXPECT_GT(image.height(), 300);
     }
+}
+
+// A minimal system may answer "sans-serif" with a monospace font; the dialogs are laid out for
+// a proportional one, which the program asks for then. A proportional platform font stays.
+TEST(DesktopProgramTest, AFixedPitchPlatformFontGivesWayToAProportionalSansSerif) {
+    const QFont before = QApplication::font();
+    for (const char* family : {"DejaVu Sans Mono", "DejaVu Serif"}) {
+        QFont platform(QString::fromLatin1(family), 9);
+        QApplication::setFont(platform);
+        useProportionalFont();
+        const QFontInfo used(QApplication::font());
+        EXPECT_FALSE(used.fixedPitch()) << family << " became " << used.family().toStdString();
+        EXPECT_EQ(used.pointSize(), 9) << family;
+        if (!QFontInfo(platform).fixedPitch()) EXPECT_EQ(QApplication::font(), platform) << family;
+    }
+    QApplication::setFont(before);
 }
 
 TEST(DesktopProgramTest, AWrongFolderIsOneLineOnStderr) {

@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include "client/desktop_app.h"
+
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QCoreApplication::setAttribute(Qt::AA_Use96Dpi);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    // Text is measured against the font the program uses, whatever else the machine has.
+    torvinel::client::useProportionalFont();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -12,6 +12,9 @@ begin_e2e() {
       exit 77
     fi
   done
+  # Window titles are UTF-8 ("Züge erstellen"): xdotool matches them only in a UTF-8 locale,
+  # which a fresh machine's environment may not name.
+  export LC_ALL=C.UTF-8
   work=$(mktemp -d "${TMPDIR:-/tmp}/torvinel-$name.XXXXXX")
   xvfb_pid='' app_pid='' ftp_pid=''
   trap end_e2e EXIT
@@ -51,23 +54,50 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb on a display number it picks itself (so that runs side by side never take the
-# same one), exports DISPLAY and sets xvfb_pid.
+# Starts Xvfb, exports DISPLAY and sets xvfb_pid. First on a display number Xvfb picks itself
+# (so that runs side by side never take the same one); a server of another file-system view
+# (a container or chroot sharing the network) can hold that number unseen, and Xvfb then dies
+# with "server already running": then on other numbers, picked at random.
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
+  local attempt
+  for attempt in $(seq 1 8); do
+    : >"$work/display"
+    if ((attempt == 1)); then
+      Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    else
+      local number=$((100 + RANDOM % 800))
+      echo "$number" >"$work/display"
+      Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp 2>"$work/xvfb.log" &
+    fi
+    xvfb_pid=$!
+    display_answers && return 0
+    sed "s/^/Xvfb (attempt $attempt): /" "$work/xvfb.log"
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=''
+  done
+  return 1
+}
+
+# Whether the Xvfb just started named its display, answers on it and is still running a moment
+# later (one that lost its display to another server has ended by then).
+display_answers() {
   for _ in $(seq 1 300); do
     [[ -s $work/display ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
+    kill -0 "$xvfb_pid" 2>/dev/null || return 1
     sleep 0.1
   done
-  [[ -s $work/display ]] || { cat "$work/xvfb.log"; return 1; }
+  [[ -s $work/display ]] || return 1
   export DISPLAY=:$(head -n 1 "$work/display")
   for _ in $(seq 1 300); do
-    xdotool getmouselocation >/dev/null 2>&1 && return 0
+    kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    if xdotool getmouselocation >/dev/null 2>&1; then
+      sleep 0.5
+      kill -0 "$xvfb_pid" 2>/dev/null
+      return
+    fi
     sleep 0.1
   done
-  cat "$work/xvfb.log"
   return 1
 }
 

@@ -12,12 +12,14 @@ namespace {
 namespace fs = std::filesystem;
 using test::ScratchDir;
 
-// A folder tree of one case: "work" is the working directory, "inst/bin" the program's folder
-// beside "inst/share/torvinel"; the environment names folders of the tree by "@/".
+// A folder tree of one case: "work" is the working directory; the program's folder is
+// "inst/games" beside "inst/share/torvinel" when installed, else "inst/bin"; the environment
+// names folders of the tree by "@/".
 struct Layout {
     std::vector<std::string> files;  // created empty, relative to the tree
     std::map<std::string, std::string> env;
     bool programWritable;
+    bool installed = false;
 };
 
 EnvLookup lookupIn(const std::map<std::string, std::string>& env, const fs::path& root) {
@@ -35,23 +37,23 @@ EnvLookup lookupIn(const std::map<std::string, std::string>& env, const fs::path
 
 // Builds the tree, then answers `what` as the user the program would run as: unprivileged when
 // the tests run as root, since root may write into any folder.
-std::string lookUp(const Layout& layout, const std::function<fs::path(const fs::path&, const EnvLookup&)>& what) {
+using Lookup = std::function<fs::path(const fs::path& root, const fs::path& programDir, const EnvLookup&)>;
+std::string lookUp(const Layout& layout, const Lookup& what) {
     ScratchDir dir;
     fs::create_directories(dir / "work");
-    fs::create_directories(dir / "inst/bin");
-    fs::create_directories(dir / "inst/share/torvinel");
+    const fs::path bin = dir / (layout.installed ? "inst/games" : "inst/bin");
+    fs::create_directories(bin);
+    if (layout.installed) fs::create_directories(dir / "inst/share/torvinel");
     for (const auto& f : layout.files) {
         fs::create_directories((dir / f).parent_path());
         test::writeFile(dir / f, "");
     }
-    test::handToUnprivileged(dir.path());
-    const fs::path bin = dir / "inst/bin";
     if (!layout.programWritable) fs::permissions(bin, fs::perms::owner_exec | fs::perms::owner_read |
                                                           fs::perms::group_read | fs::perms::group_exec |
                                                           fs::perms::others_read | fs::perms::others_exec);
     const fs::path answer = dir / "answer";
     const int status = test::runUnprivileged([&] {
-        const fs::path found = what(dir.path(), lookupIn(layout.env, dir.path()));
+        const fs::path found = what(dir.path(), bin, lookupIn(layout.env, dir.path()));
         std::string shown = found.lexically_normal().string();
         if (shown.rfind(dir.path().string(), 0) == 0) shown = "@" + shown.substr(dir.path().string().size());
         test::writeFile(answer, shown);
@@ -81,8 +83,8 @@ TEST(InstallPathsTest, NameListsFromTheWorkingDirectoryThenBesideThenTheDataFold
         {"none: the working directory", {{}, xdg, false}, "@/work"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(lookUp(c.layout, [](const fs::path& root,
-                                      const EnvLookup& env) { return findNameListFolder(root / "work", root / "inst/bin", env); }),
+        EXPECT_EQ(lookUp(c.layout, [](const fs::path& root, const fs::path& program,
+                                      const EnvLookup& env) { return findNameListFolder(root / "work", program, env); }),
                   c.expected)
             << c.name;
     }
@@ -94,12 +96,14 @@ TEST(InstallPathsTest, SettingsBesideAWritableOrHoldingFolderElseTheUsersConfigu
     const std::vector<Case> cases{
         {"portable, writable", {{}, config, true}, "@/inst/bin/user.cfg"},
         {"read-only folder that holds it", {{"inst/bin/user.cfg"}, config, false}, "@/inst/bin/user.cfg"},
-        {"installed", {{}, config, false}, "@/cfg/torvinel/user.cfg"},
-        {"installed, no XDG_CONFIG_HOME", {{}, home, false}, "@/home/.config/torvinel/user.cfg"},
+        {"read-only folder", {{}, config, false}, "@/cfg/torvinel/user.cfg"},
+        {"installed", {{}, config, false, true}, "@/cfg/torvinel/user.cfg"},
+        {"installed, writable (root)", {{"inst/games/user.cfg"}, config, true, true}, "@/cfg/torvinel/user.cfg"},
+        {"installed, no XDG_CONFIG_HOME", {{}, home, false, true}, "@/home/.config/torvinel/user.cfg"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(lookUp(c.layout, [](const fs::path& root,
-                                      const EnvLookup& env) { return settingsFilePath(root / "inst/bin", env); }),
+        EXPECT_EQ(lookUp(c.layout, [](const fs::path&, const fs::path& program,
+                                      const EnvLookup& env) { return settingsFilePath(program, env); }),
                   c.expected)
             << c.name;
     }
@@ -115,10 +119,15 @@ TEST(InstallPathsTest, InstallationFileBesideThenTheUsersThenTheSystems) {
          "@/cfg/torvinel/torvinel-server.ini"},
         {"the system's", {{"etc/torvinel-server.ini"}, config, false}, "@/etc/torvinel-server.ini"},
         {"none: where the user would put it", {{}, config, false}, "@/cfg/torvinel/torvinel-server.ini"},
+        {"installed, writable (root): the user's",
+         {{"inst/games/torvinel-server.ini", "cfg/torvinel/torvinel-server.ini"}, config, true, true},
+         "@/cfg/torvinel/torvinel-server.ini"},
+        {"installed, writable (root): the system's", {{"etc/torvinel-server.ini"}, config, true, true},
+         "@/etc/torvinel-server.ini"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(lookUp(c.layout, [](const fs::path& root,
-                                      const EnvLookup& env) { return serverIniPath(root / "inst/bin", env, root / "etc"); }),
+        EXPECT_EQ(lookUp(c.layout, [](const fs::path& root, const fs::path& program,
+                                      const EnvLookup& env) { return serverIniPath(program, env, root / "etc"); }),
                   c.expected)
             << c.name;
     }
@@ -127,12 +136,14 @@ TEST(InstallPathsTest, InstallationFileBesideThenTheUsersThenTheSystems) {
 TEST(InstallPathsTest, GamesBesideAWritableProgramElseTheUsersData) {
     const std::vector<Case> cases{
         {"portable", {{}, {{"XDG_DATA_HOME", "@/data"}}, true}, "@/inst/bin/Games"},
-        {"installed", {{}, {{"XDG_DATA_HOME", "@/data"}, {"HOME", "@/home"}}, false}, "@/data/torvinel/Games"},
-        {"installed, no XDG_DATA_HOME", {{}, {{"HOME", "@/home"}}, false}, "@/home/.local/share/torvinel/Games"},
+        {"read-only folder", {{}, {{"XDG_DATA_HOME", "@/data"}, {"HOME", "@/home"}}, false}, "@/data/torvinel/Games"},
+        {"installed", {{}, {{"XDG_DATA_HOME", "@/data"}, {"HOME", "@/home"}}, false, true}, "@/data/torvinel/Games"},
+        {"installed, writable (root)", {{}, {{"XDG_DATA_HOME", "@/data"}}, true, true}, "@/data/torvinel/Games"},
+        {"installed, no XDG_DATA_HOME", {{}, {{"HOME", "@/home"}}, false, true}, "@/home/.local/share/torvinel/Games"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(lookUp(c.layout, [](const fs::path& root,
-                                      const EnvLookup& env) { return defaultGamesRoot(root / "inst/bin", env); }),
+        EXPECT_EQ(lookUp(c.layout, [](const fs::path&, const fs::path& program,
+                                      const EnvLookup& env) { return defaultGamesRoot(program, env); }),
                   c.expected)
             << c.name;
     }

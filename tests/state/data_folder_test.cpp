@@ -82,7 +82,6 @@ TEST(DataFolder, WritesAtomicallyAndAppendsWithCrLf) {
 TEST(DataFolder, AFolderThatCannotBeWrittenKeepsTheOldFile) {
     test::ScratchDir dir;
     dir.write("f.dat", "old");
-    test::handToUnprivileged(dir.path());  // root writes into read-only folders
     std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const int written = test::runUnprivileged([&] { return DataFolder(dir.path()).writeFile("f.dat", "new") ? 1 : 0; });
     EXPECT_EQ(written, 0);

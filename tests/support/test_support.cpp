@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -56,28 +60,33 @@ fs::path fixture(std::string_view relative) { return fs::path(TORVINEL_FIXTURES)
 
 namespace {
 
-// The user and group nobody of Debian.
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNogroup = 65534;
+// In a forked child: gives up the capabilities that let root pass every file mode, for this
+// process and every program it starts; true when not root to begin with. The user stays root,
+// so the child still reaches whatever the caller could reach (a clone under /root included),
+// but as the files' owner it now meets their modes like anybody else.
+bool dropCapabilities() {
+    // Emptying the bounding set first keeps execve from handing root its capabilities back.
+    for (int cap = 0; cap <= 63; ++cap) {
+        if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0 && errno != EINVAL) return false;
+    }
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capset, &header, none) != 0) return false;
+    __user_cap_data_struct now[_LINUX_CAPABILITY_U32S_3]{};
+    return ::syscall(SYS_capget, &header, now) == 0 && now[0].effective == 0 && now[0].permitted == 0;
+}
 
-// In a forked child: drops root's rights for good; true when not root to begin with.
-bool dropRoot() {
-    if (::geteuid() != 0) return true;
+// Where root may not change its capabilities (a container without CAP_SETPCAP), the user
+// nobody of Debian stands in; it reaches only what others may reach.
+bool becomeNobody() {
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kNogroup = 65534;
     return ::setgroups(0, nullptr) == 0 && ::setgid(kNogroup) == 0 && ::setuid(kNobody) == 0 && ::geteuid() != 0;
 }
 
+bool dropRoot() { return ::geteuid() != 0 || dropCapabilities() || becomeNobody(); }
+
 }  // namespace
-
-bool runningAsRoot() { return ::geteuid() == 0; }
-
-void handToUnprivileged(const fs::path& tree) {
-    if (!runningAsRoot()) return;
-    auto hand = [](const fs::path& p) {
-        if (::lchown(p.c_str(), kNobody, kNogroup) != 0) throw std::runtime_error("cannot hand over " + p.string());
-    };
-    hand(tree);
-    for (const auto& entry : fs::recursive_directory_iterator(tree)) hand(entry.path());
-}
 
 int runUnprivileged(const std::function<int()>& part) {
     std::fflush(nullptr);  // nothing buffered is written twice

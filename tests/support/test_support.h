@@ -37,13 +37,12 @@ void writeFile(const std::filesystem::path& file, std::string_view content);
 std::filesystem::path fixture(std::string_view relative);
 
 // Root passes every check of a file's permissions. A test of what those permissions refuse
-// therefore runs its part that meets them as the unprivileged user nobody when the tests run
-// as root (as in CI), and as the caller otherwise.
-bool runningAsRoot();
-// Gives the folder and everything in it to the user that part runs as; nothing when not root.
-void handToUnprivileged(const std::filesystem::path& tree);
-// Runs part in a forked child process that has given up root's rights (when root) and returns
-// what part returned, or -1 when the child could not give them up or did not end normally.
+// therefore runs its part that meets them without the capabilities that let root do so when
+// the tests run as root (as in CI): the user stays root and owns the files the test made, so
+// their modes apply as to their owner, wherever the clone lives.
+// Runs part in a forked child process that has given up those capabilities (when root) and
+// returns what part returned, or -1 when the child could not give them up or did not end
+// normally.
 int runUnprivileged(const std::function<int()>& part);
 
 // What a run of the built torvinel-gm left behind.
@@ -54,7 +53,7 @@ struct GmRun {
 };
 // Runs torvinel-gm with the arguments in the working directory cwd; its output passes through
 // files of the folder logs. Unprivileged, it runs without root's rights as runUnprivileged
-// says (the files it reads and writes must be handed to that user).
+// says.
 enum class Rights { Caller, Unprivileged };
 GmRun runGm(const std::vector<std::string>& args, const std::filesystem::path& cwd,
             const std::filesystem::path& logs, Rights rights = Rights::Caller);
