@@ -11,7 +11,7 @@
 
 #include "evaluation/evaluation.h"
 #include "evaluation/path_finding.h"
-#include "setup/computer_player.h"
+#include "evaluation/computer_player.h"
 #include "bench_game.h"
 #include "setup/new_game.h"
 #include "state/move_files.h"

@@ -23,7 +23,7 @@
 #include "evaluation/phases.h"
 #include "mapview/map_canvas.h"
 #include "mapview/map_renderer.h"
-#include "state/result_file.h"
+#include "evaluation/result_writer.h"
 #include "state/round_file.h"
 
 namespace torvinel {

@@ -10,7 +10,7 @@
 #include "bench_game.h"
 #include "evaluation/player_view.h"
 #include "evaluation/scores.h"
-#include "state/result_file.h"
+#include "evaluation/result_writer.h"
 #include "support/influence_reference.h"
 
 namespace torvinel {

@@ -16,7 +16,7 @@
 #include "evaluation/order_check.h"
 #include "state/map_view.h"
 #include "state/move_files.h"
-#include "state/result_file.h"
+#include "state/game_folder.h"
 #include "state/result_reader.h"
 
 namespace torvinel::gm {
@@ -41,7 +41,7 @@ int checkMove(const CheckMoveOptions& options) {
     const fs::path dir = options.gameDir;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return unusable(fmt::format("the game folder {} does not exist", dir.string()));
-    const std::optional<int> latest = latestResultRound(dir, options.player);
+    const std::optional<int> latest = highestResultRound(dir, options.player);
     const std::optional<int> round = options.round ? options.round : latest;
     if (!round)
         return unusable(fmt::sprintf("the game folder %s holds no result file of player %d (res00_%02d.dat, ...)",

@@ -24,16 +24,6 @@ void addCheckMoveCommand(CLI::App& app, int* status);
 // fetch-moves, publish and run-due.
 void addServerCommands(CLI::App& app, int* status);
 
-// The highest round N of a file "runde%03d.dat" (in any letter case, any number of digits)
-// in the folder; none if there is none.
-std::optional<int> highestRound(const std::filesystem::path& dir);
-
-// The round of a result file name "res%02d_%02d.dat" (in any letter case) of the player;
-// none for other names.
-std::optional<int> resultRoundOf(const std::string& name, int player);
-// The highest round of the player's result files in the folder; none if there is none.
-std::optional<int> latestResultRound(const std::filesystem::path& dir, int player);
-
 // Checks a --round value: a whole number from 0 to highest, with a plain message otherwise.
 CLI::Validator roundNumber(int highest);
 

@@ -14,6 +14,7 @@
 
 #include "app/gm_commands.h"
 #include "exchange/install_paths.h"
+#include "state/game_folder.h"
 #include "state/round_file.h"
 #include "state/text.h"
 
@@ -26,15 +27,6 @@ DataFolder nameListFolder() {
 }
 
 namespace fs = std::filesystem;
-std::optional<int> highestRound(const fs::path& dir) {
-    std::optional<int> highest;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        auto round = roundOfRoundFileName(it->path().filename().string());
-        if (round && (!highest || *round > *highest)) highest = round;
-    }
-    return highest;
-}
 
 CLI::Validator roundNumber(int highest) {
     return CLI::Validator(
@@ -77,7 +69,7 @@ std::optional<int> roundToUse(std::string_view command, const fs::path& dir, std
         std::cerr << command << ": the game folder " << dir << " does not exist\n";
         return std::nullopt;
     }
-    std::optional<int> round = asked ? asked : highestRound(dir);
+    std::optional<int> round = asked ? asked : highestRoundFile(dir);
     if (!round)
         std::cerr << command << ": the game folder " << dir << " holds no round file (runde000.dat, runde001.dat, ...)\n";
     return round;

@@ -15,7 +15,7 @@
 #include "evaluation/evaluation_context.h"
 #include "setup/game_start.h"
 #include "state/folder_transaction.h"
-#include "state/result_file.h"
+#include "state/game_folder.h"
 #include "state/round_file.h"
 
 namespace torvinel::gm {
@@ -109,7 +109,7 @@ int fail(std::string_view message) {
 // A round file of any round, or a file a new game would write, means a game is already
 // there: a new round 0 beside a later round would leave evaluate working on the old game.
 std::optional<std::string> existingGameFile(const fs::path& dir, const DataFolder& folder) {
-    if (auto round = highestRound(dir)) return roundFileName(*round);
+    if (auto round = highestRoundFile(dir)) return roundFileName(*round);
     for (int p = 0; p <= kMaxPlayers; ++p) {
         std::string result = resultFileName(0, p);
         if (folder.kind(result) != EntryKind::Missing) return result;

@@ -11,7 +11,7 @@
 #include "app/console_sinks.h"
 #include "app/console_text.h"
 #include "app/gm_commands.h"
-#include "state/result_file.h"
+#include "state/game_folder.h"
 #include "state/result_reader.h"
 
 namespace torvinel::gm {
@@ -113,7 +113,7 @@ int report(const ReportOptions& options) {
         std::cerr << "report: the game folder " << dir << " does not exist\n";
         return 1;
     }
-    const std::optional<int> latest = latestResultRound(dir, options.player);
+    const std::optional<int> latest = highestResultRound(dir, options.player);
     const std::optional<int> round = options.round ? options.round : latest;
     if (!round) {
         std::cerr << "report: the game folder " << dir << " holds no result file of player " << options.player
@@ -145,34 +145,6 @@ int report(const ReportOptions& options) {
 }
 
 }  // namespace
-
-// The round of a name "res%02d_%02d.dat" (in any letter case) of the player; none for
-// other names.
-std::optional<int> resultRoundOf(const std::string& name, int player) {
-    const std::string lower = toLowerAscii(name);
-    if (!lower.starts_with("res") || !lower.ends_with(".dat")) return std::nullopt;
-    const std::string_view middle = std::string_view(lower).substr(3, lower.size() - 7);
-    const std::size_t bar = middle.find('_');
-    // The round has two or three digits ("res%02d_%02d.dat" up to round 999): a planted
-    // res999999_01.dat would make the name search walk a million rounds.
-    if (bar == std::string_view::npos || bar == 0 || bar > 3 || bar + 1 == middle.size()) return std::nullopt;
-    const std::string_view round = middle.substr(0, bar), owner = middle.substr(bar + 1);
-    if (round.find_first_not_of("0123456789") != std::string_view::npos ||
-        owner.find_first_not_of("0123456789") != std::string_view::npos || owner.size() > 6)
-        return std::nullopt;
-    if (leadingInt(owner) != player) return std::nullopt;
-    return leadingInt(round);
-}
-
-std::optional<int> latestResultRound(const fs::path& dir, int player) {
-    std::optional<int> latest;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        auto round = resultRoundOf(it->path().filename().string(), player);
-        if (round && (!latest || *round > *latest)) latest = round;
-    }
-    return latest;
-}
 
 void addReportCommand(CLI::App& app, int* status) {
     auto options = std::make_shared<ReportOptions>();

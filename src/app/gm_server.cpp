@@ -19,6 +19,7 @@
 #include "exchange/run_due.h"
 #include "exchange/server_config.h"
 #include "exchange/zat.h"
+#include "state/game_folder.h"
 #include "state/round_file.h"
 
 namespace torvinel::gm {
@@ -100,7 +101,7 @@ int fetchMoves(const ServerOptions& o) {
         return 1;
     }
     std::optional<int> round = o.round;
-    if (!round) round = highestRound(ex.localGameDir(game));
+    if (!round) round = highestRoundFile(ex.localGameDir(game));
     if (!round) round = highestRemoteRound(ex, game);
     if (!round) {
         std::cerr << "fetch-moves: the server has no round file of '" << printableText(o.game) << "'\n";
@@ -128,7 +129,7 @@ int publish(const ServerOptions& o) {
         refuseName(notices, game);
         return 1;
     }
-    std::optional<int> round = o.round ? o.round : highestRound(ex.localGameDir(game));
+    std::optional<int> round = o.round ? o.round : highestRoundFile(ex.localGameDir(game));
     if (!round) {
         notices.notice(NoticeKind::Warning, "Für diese Runde wurde noch keine Auswertung erstellt !"_cp);
         return 1;

@@ -13,9 +13,10 @@
 #include <CLI/CLI.hpp>
 
 #include "client/main_window.h"
+#include "client/map_export_command.h"
+#include "client/message_box_presenter.h"
 #include "exchange/install_paths.h"
 #include "exchange/server_config.h"
-#include "mapview/map_export.h"
 
 namespace torvinel::client {
 namespace fs = std::filesystem;
@@ -78,7 +79,7 @@ int runDesktop(int argc, char** argv) {
     // A file size limit makes a picture's write fail with a message instead of killing us.
     std::signal(SIGXFSZ, SIG_IGN);
     // The map export is a command line of its own, with no window.
-    if (mapview::wantsMapExport(argc, argv)) return mapview::runMapExport(argc, argv);
+    if (wantsMapExport(argc, argv)) return runMapExport(argc, argv);
     Options options;
     CLI::App cli("Torvinel, the desktop program. Without a game folder it starts with the login and the game list.",
                  "torvinel");

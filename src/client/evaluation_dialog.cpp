@@ -11,7 +11,7 @@
 #include <memory>
 #include <mutex>
 
-#include "client/game_text.h"
+#include "desktop/game_text.h"
 #include "client/shell.h"
 #include "evaluation/folder_evaluation.h"
 #include "state/game_state.h"

@@ -14,7 +14,7 @@
 #include <optional>
 #include <thread>
 
-#include "client/presenter.h"
+#include "desktop/presenter.h"
 
 class QLabel;
 class QPushButton;

@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/game_text.h"
+#include "desktop/game_text.h"
 #include "client/shell.h"
-#include "state/result_file.h"
+#include "state/game_folder.h"
 
 namespace torvinel::client {
 

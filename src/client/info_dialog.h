@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "client/presenter.h"
+#include "desktop/presenter.h"
 #include "state/data_folder.h"
 #include "state/game_state.h"
 

@@ -28,26 +28,26 @@
 #include "client/dialogs/player_dialogs.h"
 #include "client/command.h"
 #include "client/evaluation_dialog.h"
-#include "client/game_text.h"
+#include "desktop/game_text.h"
 #include "client/info_dialog.h"
 #include "client/map_controller.h"
 #include "client/panels.h"
-#include "client/wait_cursor.h"
+#include "desktop/wait_cursor.h"
 #include "exchange/exchange_commands.h"
 #include "exchange/game_list.h"
 #include "exchange/install_paths.h"
 #include "exchange/zat.h"
-#include "moveentry/alliance_dialog.h"
-#include "moveentry/message_dialog.h"
+#include "moveentry/dialogs/alliance_dialog.h"
+#include "moveentry/dialogs/message_dialog.h"
 #include "moveentry/messages.h"
-#include "moveentry/move_entry_dialog.h"
-#include "moveentry/show_moves_dialog.h"
+#include "moveentry/dialogs/move_entry_dialog.h"
+#include "moveentry/dialogs/show_moves_dialog.h"
 #include "mapview/map_model.h"
-#include "mapview/map_print.h"
-#include "mapview/printer_dialog.h"
+#include "client/map_printing.h"
+#include "client/printer_dialog.h"
 #include "state/map_view.h"
 #include "state/move_files.h"
-#include "state/result_file.h"
+#include "state/game_folder.h"
 #include "state/round_file.h"
 #include "state/text.h"
 
@@ -411,13 +411,7 @@ void MainWindow::openChangePlayer() {
 
 bool MainWindow::changePlayer(int position) {
     // The new position's own rounds: the last one with its file, the displayed one if it has it.
-    const DataFolder folder(gameDir_);
-    int latest = -1;
-    for (int r = 0; r < kMaxRound; ++r) {
-        const bool present = position == 0 ? folder.exists(roundFileName(r)) : folder.exists(resultFileName(r, position));
-        if (!present) break;
-        latest = r;
-    }
+    const int latest = lastRoundOfRun(DataFolder(gameDir_), position == 0 ? std::nullopt : std::optional<int>(position));
     GameToLoad load;
     load.gameName = gameName_;
     load.folder = gameDir_;
@@ -470,24 +464,24 @@ void MainWindow::requireCurrentRound(int command) {
     dispatch(command);
 }
 
-void MainWindow::setPrinters(std::unique_ptr<mapview::PrinterSource> printers) { printers_ = std::move(printers); }
+void MainWindow::setPrinters(std::unique_ptr<PrinterSource> printers) { printers_ = std::move(printers); }
 
-mapview::PrinterSource& MainWindow::printers() {
-    if (!printers_) printers_ = mapview::makeSystemPrinters();
+PrinterSource& MainWindow::printers() {
+    if (!printers_) printers_ = makeSystemPrinters();
     return *printers_;
 }
 
 void MainWindow::printMap() {
     if (!hasGame_) return;
     // The print has its own origin (1, 1) and zoom 2.0; the screen's stay as they are.
-    mapview::printIslandMap(presenter_, printers(), map_->renderer(), map_->model(), map_->drawOptions(), [this] {
+    printIslandMap(presenter_, printers(), map_->renderer(), map_->model(), map_->drawOptions(), [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF speichern"), QStringLiteral("Inselkarte.pdf"),
                                             QStringLiteral("PDF (*.pdf)"));
     });
 }
 
 void MainWindow::choosePrinter() {
-    mapview::PrinterDialog dialog(printers(), this);
+    PrinterDialog dialog(printers(), this);
     dialog.exec();
 }
 
@@ -549,6 +543,7 @@ bool MainWindow::loadGame(const GameToLoad& game) {
     latestRound_ = game.latestRound;
     latestZat_ = zat;
     hasGame_ = true;
+    moveStateOf_.reset();
     refreshPanels();
     setTitle(game.title, game.round);
     applyGreying();
@@ -637,7 +632,7 @@ void MainWindow::updateStatistics() {
 void MainWindow::refreshMoveState() {
     QLabel* label = info_->value(333);
     if (!hasGame_) return;
-    if (std::string_view(latestZat_).starts_with("--.--.----")) {
+    if (isFinishedZat(latestZat_)) {
         setTextIfChanged(label, QStringLiteral(" "));
         return;
     }
@@ -647,6 +642,11 @@ void MainWindow::refreshMoveState() {
         setTextIfChanged(label, fromGame(file));
         return;
     }
+    // The state is that of the latest round's move, whichever round is shown: stepping
+    // through the rounds asks the server no more (nor warns again of a dead one).
+    MoveStateKey key{gameName_, latestRound_, playerPosition_};
+    if (moveStateOf_ == key) return;
+    moveStateOf_ = std::move(key);
     WaitCursor wait;
     const int code = exchange::checkRemoteFile(*exchange_, gameName_, file);
     setTextIfChanged(label, fromGame(exchange::moveStateText(code, file)));
@@ -705,6 +705,8 @@ void MainWindow::runTransfer(const std::function<void(const exchange::Exchange&,
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
     busy_ = false;
+    // A transfer may have changed the move on the server.
+    moveStateOf_.reset();
     statusBar()->clearMessage();
 }
 
@@ -808,7 +810,7 @@ void MainWindow::openMoveEntry() {
 
 void MainWindow::fieldDoubleClicked(int column, int row) {
     if (!hasGame_) return;
-    const bool current = state_->round == latestRound_ && !std::string_view(latestZat_).starts_with("--.--.----");
+    const bool current = state_->round == latestRound_ && !isFinishedZat(latestZat_);
     if ((!moveEntry_ || !moveEntry_->isVisible()) && current) dispatch(number(Command::MoveEntry));
     if (moveEntry_) moveEntry_->fieldDoubleClicked(column, row);
 }

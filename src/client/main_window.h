@@ -11,13 +11,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 
-#include "client/presenter.h"
+#include "desktop/presenter.h"
 #include "client/shell.h"
 #include "exchange/server.h"
 #include "exchange/settings.h"
 #include "exchange/transfers.h"
-#include "moveentry/move_entry_dialog.h"
+#include "moveentry/dialogs/move_entry_dialog.h"
 #include "mapview/statistics_values.h"
 #include "state/data_folder.h"
 #include "state/game_state.h"
@@ -25,11 +26,9 @@
 
 class QAction;
 
-namespace torvinel::mapview {
-class PrinterSource;
-}
-
 namespace torvinel::client {
+
+class PrinterSource;
 
 class InfoPanel;
 class ControlPanel;
@@ -145,8 +144,8 @@ public:
     // The game "teilnehmen" was pressed for (Windows-1252), while 626 runs.
     void setSelectedGame(std::string game) { selectedGame_ = std::move(game); }
     // The printers of 131 and 144 (tests hand in a fake); the machine's printers otherwise.
-    void setPrinters(std::unique_ptr<mapview::PrinterSource> printers);
-    mapview::PrinterSource& printers();
+    void setPrinters(std::unique_ptr<PrinterSource> printers);
+    PrinterSource& printers();
 
     // The move entry (111) while it exists, and the allies as the dialogs change them.
     moveentry::MoveEntryDialog* moveEntry() const { return moveEntry_; }
@@ -225,6 +224,9 @@ private:
     int playerPosition_ = 0;
     int latestRound_ = 0;
     std::string latestZat_;  // the ZAT as the latest round names it
+    // The move (game, round, position) whose state on the server the info panel shows.
+    using MoveStateKey = std::tuple<std::string, int, int>;
+    std::optional<MoveStateKey> moveStateOf_;
     std::string selectedGame_;
     bool gameMasterMode_ = false;
     bool offlineMode_ = false;
@@ -238,7 +240,7 @@ private:
     bool statusValid_ = false;
     long long statusMinute_ = 0;
 
-    std::unique_ptr<mapview::PrinterSource> printers_;
+    std::unique_ptr<PrinterSource> printers_;
 
     InfoPanel* info_ = nullptr;
     ControlPanel* control_ = nullptr;

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QListWidget>
 
-#include "client/game_text.h"
+#include "desktop/game_text.h"
 #include "client/panels.h"
 #include "client/shell.h"
 #include "exchange/settings.h"

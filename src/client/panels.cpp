@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "client/game_text.h"
+#include "desktop/game_text.h"
 #include "exchange/settings.h"
 #include "mapview/statistics.h"
 #include "mapview/map_export.h"

@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "client/dialogs/dialog_geometry.h"
-#include "client/game_text.h"
+#include "desktop/game_text.h"
 #include "exchange/install_paths.h"
-#include "state/result_file.h"
+#include "state/game_folder.h"
 #include "state/round_file.h"
 #include "state/version.h"
 
@@ -120,18 +120,6 @@ std::string lower(std::string s) {
     return s;
 }
 
-// Reads a run of digits at s[i...]; false when there is none.
-bool digitsAt(const std::string& s, std::size_t& i, int& value, std::size_t minDigits) {
-    const std::size_t start = i;
-    long long v = 0;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
-        v = std::min<long long>(v * 10 + (s[i] - '0'), 1000000);
-        ++i;
-    }
-    value = static_cast<int>(v);
-    return i - start >= minDigits;
-}
-
 // The rounds of the result files of each position, and the rounds of the round files, of a
 // folder, found without regard to the letter case.
 struct FolderFiles {
@@ -150,14 +138,7 @@ FolderFiles scanFolder(const fs::path& folder) {
             files.rounds.push_back(*round);
             continue;
         }
-        // resNN_PP.dat
-        if (!name.starts_with("res") || !name.ends_with(".dat")) continue;
-        std::size_t i = 3;
-        int round = 0, position = 0;
-        if (!digitsAt(name, i, round, 2) || i >= name.size() || name[i] != '_') continue;
-        ++i;
-        if (!digitsAt(name, i, position, 2) || i != name.size() - 4) continue;
-        files.results[position].push_back(round);
+        if (auto result = parseResultFileName(name)) files.results[result->player].push_back(result->round);
     }
     return files;
 }

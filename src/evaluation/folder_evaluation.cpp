@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "state/game_folder.h"
 #include "evaluation/evaluation.h"
 #include "state/round_file.h"
 
@@ -26,14 +27,13 @@ std::optional<GameFile> gameFile(const std::string& name) {
     if (name.starts_with('.')) return std::nullopt;
     if (auto r = numberInFileName(name, "runde", 3, ".dat")) return GameFile{name, *r, true};
     if (auto r = numberInFileName(name, "aktio", 3, ".dat")) return GameFile{name, *r, true};
-    // "res%02d_%02d.dat" and "zug%02d_%02d.txt": the round is the number before the '_'.
-    for (const auto& [prefix, suffix, made] : {std::tuple{"res", ".dat", true}, std::tuple{"zug", ".txt", false}}) {
-        const std::size_t cut = name.find('_');
-        if (cut == std::string::npos) continue;
-        auto round = numberInFileName(name.substr(0, cut), prefix, 2, "");
-        auto player = numberInFileName(name.substr(cut + 1), "", 2, suffix);
-        if (round && player) return GameFile{name, *round, made};
-    }
+    if (auto result = parseResultFileName(name)) return GameFile{name, result->round, true};
+    // "zug%02d_%02d.txt": the round is the number before the '_'.
+    const std::size_t cut = name.find('_');
+    if (cut == std::string::npos) return std::nullopt;
+    auto round = numberInFileName(name.substr(0, cut), "zug", 2, "");
+    auto player = numberInFileName(name.substr(cut + 1), "", 2, ".txt");
+    if (round && player) return GameFile{name, *round, false};
     return std::nullopt;
 }
 

@@ -2,7 +2,7 @@
 
 #include "evaluation/phases.h"
 #include "evaluation/player_view.h"
-#include "state/result_file.h"
+#include "evaluation/result_writer.h"
 #include "state/round_file.h"
 
 namespace torvinel {

@@ -14,7 +14,7 @@
 #include "exchange/game_list.h"
 #include "exchange/server_lock.h"
 #include "state/move_files.h"
-#include "state/result_file.h"
+#include "state/game_folder.h"
 #include "state/round_file.h"
 #include "state/text.h"
 #include "state/version.h"
@@ -223,7 +223,7 @@ bool versionAllows(std::string_view line) {
 }
 
 bool gameIsOver(const GameState& state) {
-    return gameOver(state) || state.zatText.view().starts_with("--.--.----");
+    return gameOver(state) || isFinishedZat(state.zatText.view());
 }
 
 int countParticipants(const GameState& state) {

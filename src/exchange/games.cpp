@@ -6,7 +6,7 @@
 
 #include "exchange/game_list.h"
 #include "exchange/round_zero.h"
-#include "state/result_file.h"
+#include "state/game_folder.h"
 #include "state/round_file.h"
 #include "state/text.h"
 
@@ -212,12 +212,7 @@ std::optional<LoadedGame> findLoadableGame(const Exchange& ex, std::string_view 
     LoadedGame loaded;
     for (int p = 1; p <= kMaxPlayers; ++p)
         if (folder.exists(resultFileName(0, p))) loaded.position = p;
-    int last = -1;
-    for (int r = 0; r < 1000; ++r) {
-        bool present = gameMasterMode ? folder.exists(roundFileName(r)) : folder.exists(resultFileName(r, loaded.position));
-        if (!present) break;
-        last = r;
-    }
+    const int last = lastRoundOfRun(folder, gameMasterMode ? std::nullopt : std::optional<int>(loaded.position));
     if (last < 0) {
         ex.warn("Spiel ist noch nicht gestartet !");
         return std::nullopt;

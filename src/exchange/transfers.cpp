@@ -37,8 +37,10 @@ fs::path Exchange::localGameDir(std::string_view game) const {
 }
 
 bool Exchange::question(std::string_view text) const {
+    // Asked once: where someone can answer, as the question; elsewhere told, and answered yes.
+    if (ask) return ask(text);
     notices.notice(NoticeKind::Question, text);
-    return !ask || ask(text);
+    return true;
 }
 
 Connection::Connection(const Exchange& ex, std::string dir, std::string_view dirFailure)

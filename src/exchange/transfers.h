@@ -37,7 +37,7 @@ struct Exchange {
     std::filesystem::path workDir;
     std::filesystem::path games;  // the local games folder, normally "Games" in workDir
     NoticeSink& notices;
-    Question ask;               // null: every question is answered yes
+    Question ask;               // null: every question is told as a notice and answered yes
     bool legacyLayout = false;  // game files lie directly in "Games", not in a folder per game
 
     const std::filesystem::path& gamesRoot() const { return games; }

@@ -1,5 +1,6 @@
 #include "exchange/zat.h"
 
+#include "state/game_folder.h"
 #include "state/text.h"
 
 namespace torvinel::exchange {
@@ -23,7 +24,7 @@ int field(std::string_view text, std::size_t at, std::size_t n) {
 
 ZatStatus zatStatus(std::string_view zat, const std::tm& now) {
     ZatStatus s;
-    if (zat.starts_with("--.--.----")) {
+    if (isFinishedZat(zat)) {
         s.over = true;
         s.text = "(Spiel ist beendet)";
         return s;

@@ -1,7 +1,6 @@
 #pragma once
-// The island map as a picture file, without a window: `torvinel --export-map FILE.png|FILE.svg
-// --game DIR [--round N] [--player P] [--zoom Z] [--step S]`. Also the display settings as
-// drawing options, so that the export draws what the map panel shows.
+// The island map as a picture file, without a window, and the display settings as drawing
+// options, so that the picture shows what the map panel shows.
 
 #include <QIODevice>
 #include <QString>
@@ -21,10 +20,11 @@ DrawOptions drawOptionsFor(const exchange::Settings& settings, double zoom);
 // device, a FIFO) is written directly, every write checked.
 bool savePictureFile(const QString& target, const std::function<bool(QIODevice&)>& write, QString& reason);
 
-// True when the command line holds --export-map.
-bool wantsMapExport(int argc, char** argv);
+enum class PictureOutcome { Written, CannotWrite, TooLarge };
 
-// The export run; the exit status: 0 written, 1 with one line on stderr otherwise.
-int runMapExport(int argc, char** argv);
+// Draws the whole map on white into target, whole or not at all (`reason` says why not): an
+// SVG file when its name ends in ".svg" (any letter case), a PNG file otherwise.
+PictureOutcome writeMapPicture(const QString& target, const MapModel& model, const DrawOptions& options,
+                               QString& reason);
 
 }  // namespace torvinel::mapview

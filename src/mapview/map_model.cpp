@@ -11,7 +11,7 @@
 #include "state/file_bounds.h"
 #include "state/map_view.h"
 #include "state/move_files.h"
-#include "state/result_file.h"
+#include "state/game_folder.h"
 #include "state/round_file.h"
 
 namespace torvinel::mapview {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "desktop/game_text.h"
 #include "mapview/colours.h"
 #include "state/text.h"
 
@@ -105,7 +106,7 @@ void drawStatistics(QPainter& painter, const StatisticsModel& model, int type, Q
         }
         painter.setPen(QPen(black, 1));
         const double end = curve.rounds[static_cast<std::size_t>(last)].value[type];
-        textAt(painter, frame.nameX(model.round), frame.nameY(end), QString::fromStdString(toUtf8(curve.name)));
+        textAt(painter, frame.nameX(model.round), frame.nameY(end), client::fromGame(curve.name));
     }
     painter.restore();
 }

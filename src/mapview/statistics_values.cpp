@@ -8,7 +8,7 @@
 
 #include <fmt/printf.h>
 
-#include "state/result_file.h"
+#include "state/game_folder.h"
 #include "state/round_file.h"
 
 namespace torvinel::mapview {

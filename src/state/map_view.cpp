@@ -5,7 +5,7 @@
 
 #include <fmt/printf.h>
 
-#include "state/result_file.h"
+#include "state/game_folder.h"
 
 namespace torvinel {
 namespace {

@@ -14,7 +14,7 @@
 #include <fmt/printf.h>
 
 #include "state/file_bounds.h"
-#include "state/result_file.h"
+#include "state/game_folder.h"
 
 namespace torvinel {
 namespace {

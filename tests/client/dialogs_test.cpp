@@ -16,7 +16,7 @@
 #include "client/dialogs/login_dialog.h"
 #include "client/dialogs/new_game_dialog.h"
 #include "client/dialogs/player_dialogs.h"
-#include "client/game_text.h"
+#include "desktop/game_text.h"
 #include "desktop_support.h"
 #include "exchange/game_list.h"
 #include "exchange/server.h"

@@ -16,13 +16,13 @@
 
 #include "client/command.h"
 #include "client/evaluation_dialog.h"
-#include "client/game_text.h"
+#include "desktop/game_text.h"
 #include "client/info_dialog.h"
 #include "client/panels.h"
 #include "desktop_support.h"
 #include "exchange/game_list.h"
 #include "state/move_files.h"
-#include "state/result_file.h"
+#include "state/game_folder.h"
 #include "state/round_file.h"
 #include "state/text.h"
 
@@ -367,6 +367,59 @@ TEST_F(GameWindowTest, MovesAndEvaluationsGoToTheServerAndTheListFollows) {
     ASSERT_TRUE(list && list->size() == 1u);
     EXPECT_EQ(list->front().actualRound, 2);
     EXPECT_EQ(list->front().status, std::optional<std::string>("running"));
+}
+
+// The move's state on the server is that of the latest round: stepping through the rounds
+// asks a dead server no more, so it gives one warning, not one per step.
+TEST_F(GameWindowTest, ADeadServerWarnsOnceOverTenRoundSteps) {
+    ScratchDir gone;
+    auto server = std::make_shared<test::CountingServer>(gone / "no-server-here");
+    MainWindow w(presenter_, setup(server));
+    w.setSession("Anna", false, false);
+    ASSERT_TRUE(w.loadGame(game(playedGame(), 2, 2, 2)));
+    for (int step = 0; step < 5; ++step) {
+        click(w, 403);
+        click(w, 404);
+    }
+    int warnings = 0;
+    for (const auto& box : presenter_.boxes)
+        if (box.kind == BoxKind::Warning && box.text == QStringLiteral("Keine Verbindung zum Webserver !")) ++warnings;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(server->connections, 1);
+}
+
+// "Auswertung holen" (152) and "Alle Züge holen" (153) ask their question once, as a yes/no
+// question, with no box before it; a no ends the command there.
+TEST_F(GameWindowTest, FetchingAsksOneQuestionAndNoBoxBeforeIt) {
+    ScratchDir serverRoot;
+    fs::create_directories(serverRoot / "html/Torvinel/Games/Nebelsee");
+    auto server = std::make_shared<test::CountingServer>(serverRoot.path());
+    fs::create_directories(dir_ / "Games");
+    const fs::path local = dir_ / "Games" / "Nebelsee";
+    fs::copy(playedGame(), local);
+    const struct {
+        const char* user;
+        bool master;
+        int position;
+        int command;
+        const char* question;
+    } cases[] = {
+        {"Anna", false, 2, 152,
+         "Die aktuelle Auswertung wird per FTP von der Torvinel-Webseite geholt.\nMöchtest du fortfahren ?"},
+        {"GameMaster", true, 0, 153, "Die Züge werden per FTP von der Torvinel-Webseite geholt.\nMöchtest du fortfahren ?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        MainWindow w(presenter_, setup(server));
+        w.setSession(c.user, c.master, false);
+        ASSERT_TRUE(w.loadGame(game(local, c.position, 2, 2)));
+        presenter_.boxes.clear();
+        presenter_.answers = {false};
+        w.dispatch(c.command);
+        ASSERT_EQ(presenter_.boxes.size(), 1u);
+        EXPECT_EQ(presenter_.boxes[0].kind, BoxKind::Question);
+        EXPECT_EQ(presenter_.boxes[0].text, QString::fromUtf8(c.question));
+    }
 }
 
 TEST_F(GameWindowTest, OnlyProgrammBeendenWritesTheSettings) {

@@ -1,6 +1,6 @@
-#include "client/game_text.h"
+#include "desktop/game_text.h"
 #include "client/main_window.h"
-#include "client/presenter.h"
+#include "desktop/presenter.h"
 
 #include <gtest/gtest.h>
 

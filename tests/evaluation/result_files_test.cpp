@@ -11,7 +11,7 @@
 #include "evaluation/evaluation.h"
 #include "evaluation/evaluation_fixture.h"
 #include "state/move_files.h"
-#include "state/result_file.h"
+#include "state/game_folder.h"
 #include "state/round_file.h"
 
 namespace torvinel {

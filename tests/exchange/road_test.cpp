@@ -11,7 +11,7 @@
 #include "exchange/round_zero.h"
 #include "exchange/run_due.h"
 #include "state/move_files.h"
-#include "state/result_file.h"
+#include "state/game_folder.h"
 #include "state/round_file.h"
 #include "support/test_support.h"
 

@@ -21,15 +21,25 @@
 #include "client/command.h"
 #include "client/main_window.h"
 #include "client/panels.h"
+#include "client/map_printing.h"
 #include "mapview/map_print.h"
-#include "mapview/printer_dialog.h"
-#include "state/result_file.h"
+#include "client/printer_dialog.h"
+#include "state/game_folder.h"
 #include "state/round_file.h"
 
 namespace torvinel::mapview {
 namespace {
 
 using client::BoxKind;
+using client::currentPrinterText;
+using client::PrintOutcome;
+using client::PrinterDialog;
+using client::PrinterEntry;
+using client::PrinterSource;
+using client::printerLine;
+using client::printerNameOfLine;
+using client::printIslandMap;
+using client::printMapOn;
 using client::GameToLoad;
 using client::MainWindow;
 using client::RecordingPresenter;

@@ -15,7 +15,7 @@
 #include "mapview/statistics.h"
 #include "mapview/statistics_values.h"
 #include "state/records.h"
-#include "state/result_file.h"
+#include "state/game_folder.h"
 #include "state/round_file.h"
 #include "support/test_support.h"
 

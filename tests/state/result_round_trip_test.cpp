@@ -7,7 +7,7 @@
 #include "evaluation/folder_evaluation.h"
 #include "setup/game_start.h"
 #include "state/map_view.h"
-#include "state/result_file.h"
+#include "state/game_folder.h"
 #include "state/result_reader.h"
 #include "state/round_file.h"
 #include "support/test_support.h"

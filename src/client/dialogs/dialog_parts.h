@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "client/wait_cursor.h"
+#include "desktop/wait_cursor.h"
 #include "state/sinks.h"
 
 namespace torvinel::client {

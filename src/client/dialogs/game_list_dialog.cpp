@@ -8,7 +8,7 @@
 #include <fmt/printf.h>
 
 #include "client/dialogs/dialog_parts.h"
-#include "client/game_text.h"
+#include "desktop/game_text.h"
 #include "state/text.h"
 
 namespace torvinel::client {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "client/presenter.h"
+#include "desktop/presenter.h"
 #include "exchange/game_list.h"
 #include "exchange/games.h"
 #include "exchange/transfers.h"

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "client/dialogs/dialog_parts.h"
-#include "client/game_text.h"
+#include "desktop/game_text.h"
 #include "exchange/games.h"
 
 namespace torvinel::client {

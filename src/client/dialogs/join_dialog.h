@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <string>
 
-#include "client/presenter.h"
+#include "desktop/presenter.h"
 #include "exchange/transfers.h"
 #include "state/data_folder.h"
 

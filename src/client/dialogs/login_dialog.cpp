@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "client/dialogs/dialog_parts.h"
-#include "client/game_text.h"
+#include "desktop/game_text.h"
 #include "exchange/user_list.h"
 
 namespace torvinel::client {

@@ -12,7 +12,7 @@
 #include <fmt/printf.h>
 
 #include "client/dialogs/dialog_parts.h"
-#include "client/game_text.h"
+#include "desktop/game_text.h"
 #include "exchange/zat.h"
 #include "setup/new_game.h"
 #include "state/text.h"

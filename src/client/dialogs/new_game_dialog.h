@@ -11,7 +11,7 @@
 #include <functional>
 #include <string_view>
 
-#include "client/presenter.h"
+#include "desktop/presenter.h"
 #include "exchange/games.h"
 #include "exchange/transfers.h"
 #include "state/data_folder.h"

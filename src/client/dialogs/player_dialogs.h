@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "client/presenter.h"
+#include "desktop/presenter.h"
 #include "state/game_state.h"
 
 namespace torvinel::client {

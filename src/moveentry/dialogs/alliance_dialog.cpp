@@ -1,4 +1,4 @@
-#include "moveentry/alliance_dialog.h"
+#include "moveentry/dialogs/alliance_dialog.h"
 
 #include <QGridLayout>
 #include <QListWidget>
@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "client/game_text.h"
-#include "client/presenter.h"
+#include "desktop/game_text.h"
+#include "desktop/presenter.h"
 #include "moveentry/messages.h"
 
 namespace torvinel::moveentry {

@@ -1,4 +1,4 @@
-#include "moveentry/move_entry_dialog.h"
+#include "moveentry/dialogs/move_entry_dialog.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -12,8 +12,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "client/game_text.h"
-#include "client/presenter.h"
+#include "state/game_folder.h"
+#include "desktop/game_text.h"
+#include "desktop/presenter.h"
 #include "moveentry/move_file_lines.h"
 #include "state/move_files.h"
 
@@ -124,7 +125,7 @@ bool MoveEntryDialog::entryActive() const {
 }
 
 bool MoveEntryDialog::zatSet() const {
-    return state_ && !state_->zatText.view().starts_with("--.--.----");
+    return state_ && !isFinishedZat(state_->zatText.view());
 }
 
 bool MoveEntryDialog::onMap(int column, int row) const {

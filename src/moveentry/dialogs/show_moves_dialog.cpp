@@ -1,11 +1,11 @@
-#include "moveentry/show_moves_dialog.h"
+#include "moveentry/dialogs/show_moves_dialog.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "client/game_text.h"
+#include "desktop/game_text.h"
 #include "moveentry/move_file_lines.h"
 
 namespace torvinel::moveentry {

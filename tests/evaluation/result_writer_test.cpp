@@ -1,4 +1,4 @@
-#include "state/result_file.h"
+#include "evaluation/result_writer.h"
 
 #include <string>
 #include <vector>

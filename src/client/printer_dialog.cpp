@@ -1,4 +1,4 @@
-#include "mapview/printer_dialog.h"
+#include "client/printer_dialog.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "client/shell.h"
-#include "mapview/map_print.h"
+#include "client/map_printing.h"
 
-namespace torvinel::mapview {
+namespace torvinel::client {
 
 PrinterDialog::PrinterDialog(PrinterSource& printers, QWidget* parent) : QDialog(parent), printers_(printers) {
     setWindowTitle(QStringLiteral("Drucker wechseln"));
@@ -43,7 +43,7 @@ PrinterDialog::PrinterDialog(PrinterSource& printers, QWidget* parent) : QDialog
     button(401, QStringLiteral("Setup...."), 2)->setEnabled(false);
     connect(list_, &QListWidget::itemDoubleClicked, this, &PrinterDialog::choose);
     adjustSize();
-    if (parent) client::centreDialog(this, parent);
+    if (parent) centreDialog(this, parent);
 }
 
 void PrinterDialog::choose() {
@@ -51,4 +51,4 @@ void PrinterDialog::choose() {
     accept();
 }
 
-}  // namespace torvinel::mapview
+}  // namespace torvinel::client

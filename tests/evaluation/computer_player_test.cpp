@@ -1,4 +1,4 @@
-#include "setup/computer_player.h"
+#include "evaluation/computer_player.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

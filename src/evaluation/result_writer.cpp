@@ -1,4 +1,4 @@
-#include "state/result_file.h"
+#include "evaluation/result_writer.h"
 
 #include <algorithm>
 #include <array>
@@ -304,8 +304,6 @@ private:
 };
 
 }  // namespace
-
-std::string resultFileName(int round, int player) { return fmt::sprintf("res%02d_%02d.dat", round, player); }
 
 char resultSymbol(const GameState& state, int x, int y) {
     const char c = state.visibleMap(x, y);

@@ -6,14 +6,12 @@
 #include <string>
 
 #include "state/data_folder.h"
+#include "state/game_folder.h"
 #include "state/game_state.h"
 #include "state/random.h"
 #include "state/sinks.h"
 
 namespace torvinel {
-
-// "res07_03.dat" for round 7, player 3.
-std::string resultFileName(int round, int player);
 
 // The character the map section shows for a field of visibleMap: settlement centres by
 // their size, farmland and open land graded by fertility, all water as 'w'.

@@ -1,4 +1,4 @@
-#include "client/game_text.h"
+#include "desktop/game_text.h"
 
 #include "state/text.h"
 

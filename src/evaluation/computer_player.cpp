@@ -1,4 +1,4 @@
-#include "setup/computer_player.h"
+#include "evaluation/computer_player.h"
 
 #include <algorithm>
 #include <cstdlib>

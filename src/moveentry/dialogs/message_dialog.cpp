@@ -1,4 +1,4 @@
-#include "moveentry/message_dialog.h"
+#include "moveentry/dialogs/message_dialog.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "client/game_text.h"
-#include "client/presenter.h"
+#include "desktop/game_text.h"
+#include "desktop/presenter.h"
 #include "moveentry/messages.h"
 #include "moveentry/move_file_lines.h"
 

@@ -1,11 +1,9 @@
 #pragma once
-// Every message box of the desktop goes through one presenter: the Parts' own boxes and the
+// Every message box of the desktop goes through one presenter: the program's own boxes and the
 // engine's notices alike. Production shows QMessageBox; tests record (kind, title, text) and
-// answer questions.
+// answer questions. The boxes themselves are widgets: the client shows them.
 
 #include <QString>
-#include <QWidget>
-#include <QPointer>
 #include <deque>
 #include <vector>
 
@@ -25,18 +23,6 @@ public:
 
     // Engine notices (Windows-1252) as boxes with an empty title.
     void notice(NoticeKind kind, std::string_view text) override;
-};
-
-// Shows real message boxes over a parent window (which may be null).
-class MessageBoxPresenter : public Presenter {
-public:
-    explicit MessageBoxPresenter(QWidget* parent = nullptr) : parent_(parent) {}
-    void setParent(QWidget* parent) { parent_ = parent; }
-    void show(BoxKind kind, const QString& title, const QString& text) override;
-    bool ask(const QString& title, const QString& text) override;
-
-private:
-    QPointer<QWidget> parent_;
 };
 
 // Records every box; questions take the queued answers, then yes.

@@ -1,14 +1,15 @@
 #pragma once
 // The wait cursor for as long as a piece of long work runs.
 
-#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 
 namespace torvinel::client {
 
 class WaitCursor {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };

@@ -7,7 +7,7 @@
 class QLabel;
 class QListWidget;
 
-namespace torvinel::mapview {
+namespace torvinel::client {
 
 class PrinterSource;
 
@@ -25,4 +25,4 @@ private:
     QListWidget* list_ = nullptr;
 };
 
-}  // namespace torvinel::mapview
+}  // namespace torvinel::client
