@@ -17,7 +17,7 @@
 #include "evaluation/folder_evaluation.h"
 #include "setup/game_start.h"
 #include "state/move_files.h"
-#include "state/result_file.h"
+#include "state/game_folder.h"
 #include "state/result_reader.h"
 #include "state/round_file.h"
 

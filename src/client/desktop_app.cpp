@@ -17,6 +17,7 @@
 #include "client/message_box_presenter.h"
 #include "exchange/install_paths.h"
 #include "exchange/server_config.h"
+#include "mapview/map_export.h"
 
 namespace torvinel::client {
 namespace fs = std::filesystem;
