@@ -247,7 +247,7 @@ bool FolderTransaction::stageWrite(std::string_view name, std::string_view conte
         it->second.temp = std::move(temp);
         it->second.pending.clear();
     } else {
-        staged_.emplace(key, Staged{std::string(name), std::move(temp)});
+        staged_.emplace(key, Staged{std::string(name), std::move(temp), {}});
         order_.push_back(key);
     }
     return true;
@@ -269,7 +269,7 @@ bool FolderTransaction::stageAppend(std::string_view name, std::string_view line
         const fs::path existing = folder_.dir() / realName(std::string(name));
         if (!closeWrittenOrRemove(fd, entryKind(existing) != EntryKind::Regular || copyInto(existing, fd), temp))
             return false;
-        it = staged_.emplace(key, Staged{std::string(name), std::move(temp)}).first;
+        it = staged_.emplace(key, Staged{std::string(name), std::move(temp), {}}).first;
         order_.push_back(key);
     }
     it->second.pending.append(line);

@@ -345,17 +345,7 @@ TEST_F(GmCheckMove, ControlCharactersOfTheMoveArePrintedInCaretNotation) {
 TEST_F(GmCheckMove, ADamagedOrOversizedResultFileIsUnusableInput) {
     dir.write("zug01_01.txt", "ab002,alle,o\r\n");
     const std::string good = dir.read("res01_01.dat");
-    const struct {
-        const char* name;
-        std::string content;
-        const char* says;
-    } cases[] = {
-        {"empty", "", "is no result file"},
-        {"cut", good.substr(0, good.size() / 3), "is no result file"},
-        {"all NUL", std::string(good.size(), '\0'), "is no result file"},
-        {"64 MB of line ends", good + std::string(64u << 20, '\n'), "larger than a file of its kind can be"},
-        {"300,000 empty lines", good + std::string(300'000, '\n'), "larger than a file of its kind can be"},
-    };
+    const auto cases = test::damagedResultFiles(good);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dir.write("res01_01.dat", c.content);

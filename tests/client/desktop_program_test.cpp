@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -25,26 +23,12 @@ constexpr auto runDesktop = test::runDesktopProgram;
 
 // The real program as runDesktopProgram starts it, under `ulimit -f` of `bytes`.
 ProgramRun runUnderFileSizeLimit(const QStringList& args, rlim_t bytes) {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(env);
     // The default action of SIGXFSZ, as a shell would leave it: the program must ignore it.
-    process.setChildProcessModifier([bytes] {
+    return test::runDesktopProgramWith(args, [bytes] {
         std::signal(SIGXFSZ, SIG_DFL);
         const rlimit limit{bytes, bytes};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
-    process.start(QStringLiteral(TORVINEL_DESKTOP_PROGRAM), args);
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
 TEST(DesktopProgramTest, ScreenshotOfAGameFolderWithoutADisplay) {
@@ -75,7 +59,9 @@ TEST(DesktopProgramTest, AFixedPitchPlatformFontGivesWayToAProportionalSansSerif
         const QFontInfo used(QApplication::font());
         EXPECT_FALSE(used.fixedPitch()) << family << " became " << used.family().toStdString();
         EXPECT_EQ(used.pointSize(), 9) << family;
-        if (!QFontInfo(platform).fixedPitch()) EXPECT_EQ(QApplication::font(), platform) << family;
+        if (!QFontInfo(platform).fixedPitch()) {
+            EXPECT_EQ(QApplication::font(), platform) << family;
+        }
     }
     QApplication::setFont(before);
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -98,13 +99,15 @@ struct ProgramRun {
 };
 
 // The real program with no display and no platform asked for: it must find its own way.
-inline ProgramRun runDesktopProgram(const QStringList& args) {
+// `inChild` runs in the started process before the program (limits, signal dispositions).
+inline ProgramRun runDesktopProgramWith(const QStringList& args, const std::function<void()>& inChild) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     process.setProcessEnvironment(env);
+    if (inChild) process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(TORVINEL_DESKTOP_PROGRAM), args);
     if (!process.waitForFinished(60000)) {
         process.kill();
@@ -114,5 +117,7 @@ inline ProgramRun runDesktopProgram(const QStringList& args) {
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromLocal8Bit(process.readAllStandardError())};
 }
+
+inline ProgramRun runDesktopProgram(const QStringList& args) { return runDesktopProgramWith(args, {}); }
 
 }  // namespace torvinel::client::test

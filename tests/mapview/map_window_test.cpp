@@ -213,16 +213,7 @@ TEST_F(MapWindowTest, ExportWritesSvgAndSaysInOneLineWhatIsWrong) {
 TEST_F(MapWindowTest, ExportRefusesADamagedOrOversizedResultFile) {
     const fs::path damaged = copyGame();
     const std::string good = torvinel::test::readFile(damaged / resultFileName(2, 1));
-    const struct {
-        const char* name;
-        std::string content;
-        const char* says;
-    } cases[] = {
-        {"empty", "", "is no result file"},
-        {"cut", good.substr(0, good.size() / 3), "is no result file"},
-        {"all NUL", std::string(good.size(), '\0'), "is no result file"},
-        {"64 MB of line ends", good + std::string(64u << 20, '\n'), "larger than a file of its kind"},
-    };
+    const auto cases = torvinel::test::damagedResultFiles(good);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         torvinel::test::writeFile(damaged / resultFileName(2, 1), c.content);

@@ -88,6 +88,16 @@ bool dropRoot() { return ::geteuid() != 0 || dropCapabilities() || becomeNobody(
 
 }  // namespace
 
+std::vector<DamagedFile> damagedResultFiles(const std::string& good) {
+    return {
+        {"empty", "", "is no result file"},
+        {"cut", good.substr(0, good.size() / 3), "is no result file"},
+        {"all NUL", std::string(good.size(), '\0'), "is no result file"},
+        {"64 MB of line ends", good + std::string(64u << 20, '\n'), "larger than a file of its kind can be"},
+        {"300,000 empty lines", good + std::string(300'000, '\n'), "larger than a file of its kind can be"},
+    };
+}
+
 int runUnprivileged(const std::function<int()>& part) {
     std::fflush(nullptr);  // nothing buffered is written twice
     const pid_t pid = fork();

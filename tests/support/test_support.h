@@ -45,6 +45,15 @@ std::filesystem::path fixture(std::string_view relative);
 // normally.
 int runUnprivileged(const std::function<int()>& part);
 
+// The damaged and oversized versions of a good result file that every reader must refuse
+// rather than judge or draw from, with what its one line says.
+struct DamagedFile {
+    const char* name;
+    std::string content;
+    const char* says;
+};
+std::vector<DamagedFile> damagedResultFiles(const std::string& good);
+
 // What a run of the built torvinel-gm left behind.
 struct GmRun {
     int status = -1;  // exit status, or -1 when the program did not exit normally
