@@ -104,7 +104,7 @@ LoginResult login(const Exchange& ex, std::string_view user, std::string_view pa
             if (record.name != user) continue;
             if (hashTooCostly(record.password)) {
                 // Checking it would hold the login for a minute and take a gigabyte.
-                ex.warn("The stored password of this user costs more to check than any this program makes; it is not checked.");
+                ex.warn("Das gespeicherte Passwort dieses Benutzers ist aufwendiger zu pruefen als jedes, das dieses Programm anlegt; es wird nicht geprueft !");
                 continue;
             }
             if (passwordMatches(record.password, password)) result.accepted = true;

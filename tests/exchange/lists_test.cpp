@@ -239,7 +239,7 @@ TEST_F(UserListTest, APlantedCostlyHashIsNotChecked) {
         if (c.tooCostly) {
             EXPECT_FALSE(accepted);
             ASSERT_FALSE(notices.entries.empty());
-            EXPECT_NE(notices.entries.front().text.find("costs more to check"), std::string::npos);
+            EXPECT_NE(notices.entries.front().text.find("aufwendiger zu pruefen"), std::string::npos);
         } else {
             // A modest hash of another password: checked, and wrong; our own: right.
             EXPECT_EQ(accepted, c.stored == own);
