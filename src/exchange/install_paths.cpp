@@ -31,6 +31,12 @@ fs::path xdgHome(const EnvLookup& env, const char* variable, const char* fallbac
     return {};
 }
 
+// A program folder that keeps the user's files beside the program: one not installed that
+// holds the file already (when one is named) or may be written.
+bool keepsFilesBeside(const fs::path& programDir, const fs::path& file = {}) {
+    return !installedProgramDir(programDir) && (isFile(file) || folderWritable(programDir));
+}
+
 }  // namespace
 
 fs::path runningProgramDir() {
@@ -49,15 +55,6 @@ bool installedProgramDir(const fs::path& programDir) {
     std::error_code ec;
     return fs::is_directory(programDir / ".." / kDataFolder, ec);
 }
-
-namespace {
-
-// A program folder that keeps the user's files beside the program.
-bool portableHolding(const fs::path& programDir, const fs::path& file) {
-    return !installedProgramDir(programDir) && (isFile(file) || folderWritable(programDir));
-}
-
-}  // namespace
 
 std::vector<fs::path> nameListFolders(const fs::path& workDir, const fs::path& programDir, const EnvLookup& env) {
     std::vector<fs::path> folders{workDir, programDir,
@@ -87,13 +84,13 @@ fs::path userConfigDir(const EnvLookup& env) {
 fs::path settingsFilePath(const fs::path& programDir, const EnvLookup& env) {
     const fs::path beside = programDir / kSettingsFileName;
     fs::path user = userConfigDir(env);
-    if (portableHolding(programDir, beside) || user.empty()) return beside;
+    if (keepsFilesBeside(programDir, beside) || user.empty()) return beside;
     return user / kSettingsFileName;
 }
 
 fs::path serverIniPath(const fs::path& programDir, const EnvLookup& env, const fs::path& systemDir) {
     const fs::path beside = programDir / kServerIniName;
-    if (portableHolding(programDir, beside)) return beside;
+    if (keepsFilesBeside(programDir, beside)) return beside;
     fs::path user = userConfigDir(env);
     if (!user.empty() && isFile(user / kServerIniName)) return user / kServerIniName;
     if (isFile(systemDir / kServerIniName)) return systemDir / kServerIniName;
@@ -102,7 +99,7 @@ fs::path serverIniPath(const fs::path& programDir, const EnvLookup& env, const f
 }
 
 fs::path defaultGamesRoot(const fs::path& programDir, const EnvLookup& env) {
-    if (!installedProgramDir(programDir) && folderWritable(programDir)) return programDir / "Games";
+    if (keepsFilesBeside(programDir)) return programDir / "Games";
     fs::path data = xdgHome(env, "XDG_DATA_HOME", ".local/share");
     return data.empty() ? programDir / "Games" : data / "torvinel" / "Games";
 }
