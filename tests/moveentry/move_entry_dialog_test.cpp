@@ -719,7 +719,7 @@ TEST_F(MoveEntryTest, ACountLargerThanTheClanIsNamedAtOnce) {
     auto* count = control<QLineEdit>(d, 201);
     press(d, 401);
     emit w->mapPanel()->fieldPressed(start.x, start.y);
-    const QString said = QStringLiteral("Auf %1 stehen nur %2 Leute !").arg(client::fromGame(formatCoord(start))).arg(people);
+    const QString said = QStringLiteral("Die Sippe hat nur %1 Leute !").arg(people);
     QTest::keyClicks(count, QString::number(people));
     EXPECT_EQ(note->text(), QString());
     QTest::keyClicks(count, QStringLiteral("0"));

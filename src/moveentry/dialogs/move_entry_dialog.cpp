@@ -58,7 +58,6 @@ public:
         setToolTip(whole);
         fit();
     }
-    const QString& whole() const { return whole_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override {
@@ -109,7 +108,6 @@ MoveEntryDialog::MoveEntryDialog(client::Presenter& presenter, QWidget* parent)
     estimate_ = new QLabel(QStringLiteral("0"), this);
     estimate_->setTextFormat(Qt::PlainText);
     estimate_->setObjectName(QStringLiteral("303"));
-    estimate_->setMinimumWidth(estimate_->fontMetrics().horizontalAdvance(QStringLiteral("> 9999")));
     // Beside the estimate, as soon as the count is typed: more people than the clan has.
     // It takes no width of its own, so that it never widens the dialog.
     peopleNote_ = new QLabel(this);
@@ -317,10 +315,11 @@ void MoveEntryDialog::showPeopleNote() {
     if (mode_ == Mode::WaitingForCount) count = parsePeopleCount(toGame(edit_->text()));
     else if (mode_ == Mode::Building) count = acceptedCount_;
     const bool more = count && *count != "alle" && std::atoi(count->c_str()) > fieldPeople_;
-    peopleNote_->setText(more ? QStringLiteral("Auf %1 stehen nur %2 Leute !")
-                                    .arg(fromGame(formatCoord(startField_)))
-                                    .arg(fieldPeople_)
-                              : QString());
+    peopleNote_->setText(more ? QStringLiteral("Die Sippe hat nur %1 Leute !").arg(fieldPeople_) : QString());
+    peopleNote_->setToolTip(more ? QStringLiteral("Auf %1 stehen nur %2 Leute.")
+                                       .arg(fromGame(formatCoord(startField_)))
+                                       .arg(fieldPeople_)
+                                 : QString());
 }
 
 void MoveEntryDialog::cancelLine() {
