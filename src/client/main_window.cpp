@@ -805,7 +805,8 @@ void MainWindow::openMoveEntry() {
             dispatch(command);
         });
     }
-    moveEntry_->open(entryContext());
+    const QWidget* map = map_->viewport();
+    moveEntry_->open(entryContext(), QRect(map->mapToGlobal(QPoint(0, 0)), map->size()));
 }
 
 void MainWindow::fieldDoubleClicked(int column, int row) {

@@ -45,6 +45,15 @@ AllyChange writeAllianceLine(std::string_view sign, std::string_view name, const
 
 }  // namespace
 
+bool metAnotherRealm(const GameState& view) {
+    const std::string_view own = view.player(0).playerName.view();
+    for (int p = 1; p <= view.playerLimit(); ++p) {
+        const std::string_view name = view.player(p).playerName.view();
+        if (!name.empty() && name != own) return true;
+    }
+    return false;
+}
+
 TweetLines tweetLines(const std::vector<std::string>& text, std::string_view recipient) {
     TweetLines result;
     if (recipient.empty()) {

@@ -7,11 +7,17 @@
 #include <vector>
 
 #include "state/data_folder.h"
+#include "state/game_state.h"
 #include "state/result_reader.h"
 
 namespace torvinel::moveentry {
 
 inline constexpr std::string_view kToAll = "alle";
+
+// Whether the player's view names another realm than its own: before the first meeting the
+// lists of recipients and allies have nobody to offer.
+bool metAnotherRealm(const GameState& view);
+inline constexpr std::string_view kNoRealmMet = "Dein Reich ist noch keinem anderen Reich begegnet.";
 inline constexpr int kMaxMessageLines = 10;
 
 // The tweet lines of a message, or why none are written.

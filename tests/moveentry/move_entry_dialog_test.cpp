@@ -3,6 +3,7 @@
 // deleting, tweets, allies, the upload after the dialogs and the copied move.
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -82,6 +83,23 @@ protected:
         state->player(2).playerName = "J\xf6rg";
         state->player(3).playerName = "Bernd";
         return state;
+    }
+
+    // A point of the map's viewport on the field, for a click as the mouse gives it.
+    static QPoint pixelOf(client::MapPanel& map, FieldXY field) {
+        for (int y = 0; y < map.viewport()->height(); y += 3)
+            for (int x = 0; x < map.viewport()->width(); x += 3)
+                if (const auto at = map.fieldAt({x, y}); at && at->x == field.x && at->y == field.y)
+                    return {x + 4, y + 4};
+        ADD_FAILURE() << "field " << formatCoord(field) << " is not in view";
+        return {};
+    }
+    // The map scrolled so that the field is near its top left corner.
+    static void bringIntoView(MainWindow& w, FieldXY field) {
+        w.mapPanel()->setViewOrigin(std::max(1, field.x - 2), std::max(1, field.y - 2));
+    }
+    static void clickField(MainWindow& w, FieldXY field, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(w.mapPanel()->viewport(), button, {}, pixelOf(*w.mapPanel(), field));
     }
 
     static FieldXY fieldWithoutOwnClan(const MainWindow& w) {
@@ -324,12 +342,22 @@ TEST_F(MoveEntryTest, DeletingRemovesOnlyTheFirstOfTwoEqualLines) {
     MoveEntryDialog* d = w->moveEntry();
     auto* list = control<QListWidget>(d, 136);
     ASSERT_EQ(list->count(), 4);
-    press(d, 402);
-    EXPECT_TRUE(boxed(QString::fromUtf8("Keine Eintragung ausgewählt !")));
+    // Greyed until a line is chosen.
+    EXPECT_FALSE(control(d, 402)->isEnabled());
     list->setCurrentRow(2);
+    ASSERT_TRUE(control(d, 402)->isEnabled());
     press(d, 402);
     EXPECT_EQ(moveFile(2), "ab002,alle,s\r\nab001,alle,n\r\nab003,0010,o\r\n");
-    EXPECT_EQ(list->currentRow(), 2);
+    // Nothing is chosen afterwards: a second press would delete the line nobody chose.
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_FALSE(control(d, 402)->isEnabled());
+    // The last line, deleted; then the button stays grey, and the line above stays.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    ASSERT_TRUE(control(d, 402)->isEnabled());
+    QTest::mouseClick(control(d, 402), Qt::LeftButton);
+    QTest::mouseClick(control(d, 402), Qt::LeftButton);
+    EXPECT_EQ(moveFile(2), "ab002,alle,s\r\nab001,alle,n\r\n");
+    EXPECT_FALSE(boxed(QString::fromUtf8("Keine Eintragung ausgewählt !")));
 }
 
 TEST_F(MoveEntryTest, ADeleteWhoseRewriteFailsLeavesTheFileIntactWithAWarning) {
@@ -559,6 +587,233 @@ TEST_F(MoveEntryTest, TheCopiedMoveIsTheFileLineForLineWithUmlauts) {
                                  .arg(client::fromGame(w->state().player(0).playerName.view())) +
                              QString::fromUtf8("ab001,alle,n\nBund+:Jörg\n----------\n");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), expected);
+}
+
+// A person clicks the start field in the main window and types the count at once: the digits
+// land in the count field, whichever window the window system leaves active.
+TEST_F(MoveEntryTest, TheCountTypedAfterTheStartFieldClickLandsInTheCountField) {
+    auto w = window();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const FieldXY start = ownField(*w);
+    const int dx = start.x + 1 <= w->state().mapWidth ? 1 : -1;
+    const FieldXY next{start.x + dx, start.y};
+    const std::string step = dx > 0 ? ",o" : ",w";
+    bringIntoView(*w, start);
+    w->dispatch(111);
+    MoveEntryDialog* d = w->moveEntry();
+    ASSERT_NE(d, nullptr);
+    auto* count = control<QLineEdit>(d, 201);
+
+    // "neue Befehlszeile", then the start field clicked on the map: the main window is active.
+    QTest::mouseClick(control(d, 401), Qt::LeftButton);
+    w->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), w.get());
+    clickField(*w, start);
+    ASSERT_EQ(d->mode(), MoveEntryDialog::Mode::WaitingForCount);
+    QTRY_COMPARE(QApplication::activeWindow(), d);
+    EXPECT_EQ(QApplication::focusWidget(), count);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0100"));
+    // The next field on the map accepts it.
+    clickField(*w, next);
+    EXPECT_EQ(d->line(), formatCoord(start) + ",0100" + step);
+    clickField(*w, next, Qt::RightButton);
+    EXPECT_EQ(moveFile(2), formatCoord(start) + ",0100" + step + "\r\n");
+
+    // Should the main window keep the keyboard, what is typed there is still the count;
+    // Enter accepts it.
+    QTest::mouseClick(control(d, 401), Qt::LeftButton);
+    clickField(*w, start);
+    ASSERT_EQ(d->mode(), MoveEntryDialog::Mode::WaitingForCount);
+    w->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), w.get());
+    QTest::keyClicks(w->mapPanel()->viewport(), QStringLiteral("421"));
+    QTest::keyClick(w->mapPanel()->viewport(), Qt::Key_Backspace);
+    EXPECT_EQ(count->text(), QStringLiteral("42"));
+    QTest::keyClick(w->mapPanel()->viewport(), Qt::Key_Return);
+    EXPECT_EQ(d->mode(), MoveEntryDialog::Mode::Building);
+    EXPECT_EQ(d->line(), formatCoord(start) + ",0042");
+    // Once the line is being built, keys in the main window are the main window's again.
+    QTest::keyClicks(w->mapPanel()->viewport(), QStringLiteral("7"));
+    EXPECT_EQ(d->line(), formatCoord(start) + ",0042");
+}
+
+// A line of far more than one row shows whole, in a box that does not grow: no button moves
+// under the pointer while the line is built.
+TEST_F(MoveEntryTest, ALongLineShowsWholeAndNoButtonMoves) {
+    auto w = window();
+    w->show();
+    const FieldXY start = ownField(*w);
+    bringIntoView(*w, start);
+    w->dispatch(111);
+    MoveEntryDialog* d = w->moveEntry();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    std::map<QPushButton*, QRect> places;
+    for (QPushButton* b : d->findChildren<QPushButton*>()) places[b] = b->geometry();
+    const QSize size = d->size();
+    auto* text = control<QLabel>(d, 302);
+    const auto unchanged = [&] {
+        for (const auto& [b, place] : places) EXPECT_EQ(b->geometry(), place) << b->text().toStdString();
+        EXPECT_EQ(d->size(), size);
+    };
+    // What the label shows without its break points, and whether it fits the label.
+    const auto shown = [&] { return text->text().remove(QChar(0x200B)); };
+    const auto fits = [&] {
+        const QRect room = text->contentsRect();
+        return text->fontMetrics()
+                   .boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text->text())
+                   .height() <= room.height();
+    };
+
+    QTest::mouseClick(control(d, 401), Qt::LeftButton);
+    clickField(*w, start);
+    QTest::mouseClick(control(d, 440), Qt::LeftButton);
+    ASSERT_EQ(d->mode(), MoveEntryDialog::Mode::Building);
+    for (int i = 0; i < 7; ++i) {
+        QTest::mouseClick(control(d, 422), Qt::LeftButton);
+        unchanged();
+        EXPECT_TRUE(fits()) << i;
+        EXPECT_EQ(shown(), client::fromGame(d->line())) << i;
+        EXPECT_EQ(text->toolTip(), client::fromGame(d->line()));
+    }
+    ASSERT_GT(d->line().size(), 125u);
+    // Past what the rows hold, the newest tokens stay in view, the tooltip has the whole line.
+    for (int i = 0; i < 40; ++i) QTest::mouseClick(control(d, 414), Qt::LeftButton);
+    unchanged();
+    EXPECT_TRUE(fits());
+    EXPECT_TRUE(shown().startsWith(QChar(0x2026))) << shown().toStdString();
+    EXPECT_TRUE(client::fromGame(d->line()).endsWith(shown().mid(1)));
+    EXPECT_EQ(text->toolTip(), client::fromGame(d->line()));
+}
+
+// The entry opens beside the map in view, or on a screen without room beside it over the
+// map's far side; never over the control panel on the left. (The placement's table test has
+// the other shapes of screen; the test under a virtual display the first columns.)
+TEST_F(MoveEntryTest, TheEntryLeavesTheControlsFree) {
+    auto w = window();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->dispatch(111);
+    MoveEntryDialog* d = w->moveEntry();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    QWidget* view = w->mapPanel()->viewport();
+    const QRect map(view->mapToGlobal(QPoint(0, 0)), view->size());
+    const QRect controls(w->controlPanel()->mapToGlobal(QPoint(0, 0)), w->controlPanel()->size());
+    ASSERT_GE(w->screen()->availableGeometry().width(), controls.width() + d->frameGeometry().width());
+    EXPECT_FALSE(d->frameGeometry().intersects(controls));
+    EXPECT_TRUE(d->frameGeometry().left() > map.right() || d->frameGeometry().right() == map.right())
+        << d->frameGeometry().left() << " " << map.right();
+}
+
+// The clan on the start field has fewer people than typed: the estimate line says so while
+// the count is typed and while the line is built.
+TEST_F(MoveEntryTest, ACountLargerThanTheClanIsNamedAtOnce) {
+    auto w = window();
+    const FieldXY start = ownField(*w);
+    const int people = w->state().player(0).clans[0].people();
+    ASSERT_GT(people, 1);
+    w->dispatch(111);
+    MoveEntryDialog* d = w->moveEntry();
+    auto* note = d->findChild<QLabel*>(QStringLiteral("peopleNote"));
+    ASSERT_NE(note, nullptr);
+    auto* count = control<QLineEdit>(d, 201);
+    press(d, 401);
+    emit w->mapPanel()->fieldPressed(start.x, start.y);
+    const QString said = QStringLiteral("Die Sippe hat nur %1 Leute !").arg(people);
+    QTest::keyClicks(count, QString::number(people));
+    EXPECT_EQ(note->text(), QString());
+    QTest::keyClicks(count, QStringLiteral("0"));
+    EXPECT_EQ(note->text(), said);
+    QTest::keyClick(count, Qt::Key_Backspace);
+    EXPECT_EQ(note->text(), QString());
+    QTest::keyClicks(count, QStringLiteral("1"));  // people * 10 + 1
+    QTest::keyClick(count, Qt::Key_Return);
+    ASSERT_EQ(d->mode(), MoveEntryDialog::Mode::Building);
+    EXPECT_EQ(note->text(), said);
+    press(d, 407);
+    EXPECT_EQ(note->text(), said);
+    press(d, 438);
+    EXPECT_EQ(note->text(), QString());
+    // "alle" is the whole clan.
+    press(d, 401);
+    emit w->mapPanel()->fieldPressed(start.x, start.y);
+    QTest::keyClicks(count, QStringLiteral("alle"));
+    EXPECT_EQ(note->text(), QString());
+}
+
+// A character Windows-1252 has no byte for is named before anything is written; "€" has one.
+TEST_F(MoveEntryTest, CharactersTheMoveFileCannotHoldAreNamedBeforeSaving) {
+    auto w = window();
+    const fs::path file = game_ / moveFileName(2, 1);
+    MessageDialog d(presenter_, *withNames(*w), 1, game_, moveFileName(2, 1));
+    d.findChild<QRadioButton*>(QStringLiteral("112"))->setChecked(true);
+    auto* text = d.findChild<QPlainTextEdit*>(QStringLiteral("201"));
+    auto* hint = d.findChild<QLabel*>(QStringLiteral("unsendable"));
+    ASSERT_NE(hint, nullptr);
+    // Typed: "€" has a byte, "→" none.
+    for (const QString& typed : {QStringLiteral("5 "), QString::fromUtf8("€"), QStringLiteral(" nach "), QString::fromUtf8("→")}) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+        QApplication::sendEvent(text, &key);
+    }
+    EXPECT_EQ(text->toPlainText(), QString::fromUtf8("5 € nach →"));
+    EXPECT_FALSE(hint->isHidden());
+    EXPECT_TRUE(hint->text().contains(QString::fromUtf8("→")));
+    EXPECT_FALSE(hint->text().contains(QString::fromUtf8("€")));
+    text->setPlainText(QString::fromUtf8("5 € nach → Osten\nund ← zurück → ") + QString::fromUcs4(U"\U0001F600", 1));
+    d.send();
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_NE(d.result(), QDialog::Accepted);
+    ASSERT_FALSE(presenter_.boxes.empty());
+    const QString box = presenter_.boxes.back().text;
+    EXPECT_TRUE(box.contains(QString::fromUtf8("→ ← ") + QString::fromUcs4(U"\U0001F600", 1))) << box.toStdString();
+    EXPECT_FALSE(box.contains(QString::fromUtf8("€")));
+    // Replaced, the message goes as typed.
+    text->setPlainText(QString::fromUtf8("5 € nach Osten"));
+    EXPECT_TRUE(hint->isHidden());
+    d.send();
+    EXPECT_EQ(readFile(file), "Tweet:alle:5 \x80 nach Osten\r\n");
+}
+
+// Before the first meeting the lists have nobody to offer: both dialogs say why, and a
+// message to all still goes.
+TEST_F(MoveEntryTest, WithNoRealmMetTheDialogsSaySoAndAMessageToAllGoes) {
+    auto w = window();
+    const fs::path file = game_ / moveFileName(2, 1);
+    auto alone = std::make_unique<GameState>(w->state());
+    for (int p = 1; p <= alone->playerLimit(); ++p) {
+        alone->player(p).playerName.clear();
+        alone->player(p).realName.clear();
+    }
+    const QString said = QString::fromUtf8("Dein Reich ist noch keinem anderen Reich begegnet.");
+    {
+        MessageDialog d(presenter_, *alone, 1, game_, moveFileName(2, 1));
+        auto* note = d.findChild<QLabel*>(QStringLiteral("noRealmMet"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_FALSE(note->isHidden());
+        EXPECT_TRUE(note->text().startsWith(said));
+        EXPECT_EQ(d.findChild<QListWidget*>(QStringLiteral("136"))->count(), 0);
+        // With nobody to choose, the message goes to all unless the player says otherwise.
+        EXPECT_TRUE(d.findChild<QRadioButton*>(QStringLiteral("112"))->isChecked());
+        d.findChild<QPlainTextEdit*>(QStringLiteral("201"))->setPlainText(QStringLiteral("Hallo"));
+        d.send();
+        EXPECT_EQ(readFile(file), "Tweet:alle:Hallo\r\n");
+    }
+    {
+        AllyList allies;
+        AllianceDialog d(presenter_, *alone, allies, game_, moveFileName(2, 1));
+        auto* note = d.findChild<QLabel*>(QStringLiteral("noRealmMet"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_FALSE(note->isHidden());
+        EXPECT_TRUE(note->text().startsWith(said));
+    }
+    // Once a realm is met, nothing is said.
+    const auto met = withNames(*w);
+    MessageDialog message(presenter_, *met, 1, game_, moveFileName(2, 1));
+    EXPECT_TRUE(message.findChild<QLabel*>(QStringLiteral("noRealmMet"))->isHidden());
+    EXPECT_TRUE(message.findChild<QRadioButton*>(QStringLiteral("111"))->isChecked());
+    AllyList allies;
+    AllianceDialog alliance(presenter_, *met, allies, game_, moveFileName(2, 1));
+    EXPECT_TRUE(alliance.findChild<QLabel*>(QStringLiteral("noRealmMet"))->isHidden());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "moveentry/dialogs/alliance_dialog.h"
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStringList>
@@ -31,6 +32,15 @@ AllianceDialog::AllianceDialog(client::Presenter& presenter, const GameState& st
         if (!name.isEmpty() && !names.contains(name)) names << name;
     }
     players_->addItems(names);
+    // Before the first meeting the list holds the own realm alone.
+    auto* noneMet = new QLabel(this);
+    noneMet->setObjectName(QStringLiteral("noRealmMet"));
+    noneMet->setTextFormat(Qt::PlainText);
+    noneMet->setWordWrap(true);
+    if (!metAnotherRealm(state))
+        noneMet->setText(fromGame(kNoRealmMet) +
+                         QStringLiteral(" Verbündete kannst du eintragen, sobald es einem begegnet ist."));
+    noneMet->setVisible(!noneMet->text().isEmpty());
     alliesList_ = new QListWidget(this);
     alliesList_->setObjectName(QStringLiteral("137"));
     auto* add = new QPushButton(QStringLiteral("eintragen --->"), this);
@@ -47,6 +57,7 @@ AllianceDialog::AllianceDialog(client::Presenter& presenter, const GameState& st
     grid->addWidget(alliesList_, 0, 2, 3, 1);
     grid->addWidget(drop, 1, 1);
     grid->addWidget(ok, 3, 1);
+    grid->addWidget(noneMet, 4, 0, 1, 3);
     fillAllies();
 }
 

@@ -17,6 +17,21 @@ namespace torvinel::moveentry {
 using client::fromGame;
 using client::toGame;
 
+namespace {
+
+// The characters of a text that Windows-1252 cannot hold, each once, in order.
+QString unsendableCharacters(const QString& text) {
+    QString found;
+    for (const char32_t c : text.toUcs4()) {
+        if (c == U'\n') continue;
+        const QString one = QString::fromUcs4(&c, 1);
+        if (!client::fitsGameText(one) && !found.contains(one)) found += one;
+    }
+    return found;
+}
+
+}  // namespace
+
 MessageDialog::MessageDialog(client::Presenter& presenter, const GameState& state, int position,
                              std::filesystem::path folder, std::string moveFile, QWidget* parent)
     : QDialog(parent), presenter_(presenter), folder_(std::move(folder)), moveFile_(std::move(moveFile)) {
@@ -41,6 +56,28 @@ MessageDialog::MessageDialog(client::Presenter& presenter, const GameState& stat
         const std::string_view real = state.player(p).realName.view();
         if (real.size() > 1 && real != ownReal) list_->addItem(fromGame(real));
     }
+    // Before the first meeting nobody is in the list; a message to all goes anyway.
+    auto* noneMet = new QLabel(this);
+    noneMet->setObjectName(QStringLiteral("noRealmMet"));
+    noneMet->setTextFormat(Qt::PlainText);
+    noneMet->setWordWrap(true);
+    if (!metAnotherRealm(state)) {
+        noneMet->setText(fromGame(kNoRealmMet) + QStringLiteral(" Eine Mitteilung an alle Mitspieler geht trotzdem."));
+        if (list_->count() == 0) all_->setChecked(true);
+    }
+    noneMet->setVisible(!noneMet->text().isEmpty());
+    // The move file holds Windows-1252 only: what it cannot hold is named while it is typed.
+    unsendable_ = new QLabel(this);
+    unsendable_->setObjectName(QStringLiteral("unsendable"));
+    unsendable_->setTextFormat(Qt::PlainText);
+    unsendable_->setStyleSheet(QStringLiteral("color: #b00000"));
+    unsendable_->setWordWrap(true);
+    unsendable_->hide();
+    connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
+        const QString bad = unsendableCharacters(edit_->toPlainText());
+        unsendable_->setText(bad.isEmpty() ? QString() : unsendableText(bad));
+        unsendable_->setVisible(!bad.isEmpty());
+    });
     auto* sendButton = new QPushButton(QStringLiteral("Senden"), this);
     sendButton->setObjectName(QStringLiteral("181"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
@@ -53,11 +90,25 @@ MessageDialog::MessageDialog(client::Presenter& presenter, const GameState& stat
     grid->addWidget(all_, 2, 0);
     grid->addWidget(new QLabel(QStringLiteral("senden an :"), this), 1, 1);
     grid->addWidget(list_, 2, 1, 2, 1);
-    grid->addWidget(sendButton, 4, 0);
-    grid->addWidget(cancel, 4, 1);
+    grid->addWidget(unsendable_, 4, 0, 1, 2);
+    grid->addWidget(noneMet, 5, 0, 1, 2);
+    grid->addWidget(sendButton, 6, 0);
+    grid->addWidget(cancel, 6, 1);
+}
+
+QString MessageDialog::unsendableText(const QString& characters) {
+    QStringList each;
+    for (const char32_t c : characters.toUcs4()) each << QString::fromUcs4(&c, 1);
+    return QStringLiteral("Diese Zeichen kann eine Mitteilung nicht enthalten: %1\nErsetze oder lösche sie.")
+        .arg(each.join(QLatin1Char(' ')));
 }
 
 void MessageDialog::send() {
+    // Sent, they would arrive as "?".
+    if (const QString bad = unsendableCharacters(edit_->toPlainText()); !bad.isEmpty()) {
+        presenter_.show(client::BoxKind::Warning, QString(), unsendableText(bad));
+        return;
+    }
     std::vector<std::string> text;
     for (const QString& line : edit_->toPlainText().split(QLatin1Char('\n'))) text.push_back(toGame(line));
     std::string recipient;

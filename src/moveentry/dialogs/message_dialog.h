@@ -8,6 +8,7 @@
 
 #include "state/game_state.h"
 
+class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QRadioButton;
@@ -28,6 +29,9 @@ public:
     // "Senden": writes the message and closes (accepted); a refusal leaves it open.
     void send();
 
+    // What is said about characters the move file cannot hold.
+    static QString unsendableText(const QString& characters);
+
 private:
     client::Presenter& presenter_;
     std::filesystem::path folder_;
@@ -36,6 +40,7 @@ private:
     QRadioButton* one_ = nullptr;
     QRadioButton* all_ = nullptr;
     QListWidget* list_ = nullptr;
+    QLabel* unsendable_ = nullptr;
 };
 
 }  // namespace torvinel::moveentry

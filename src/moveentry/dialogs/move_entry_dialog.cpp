@@ -1,7 +1,10 @@
 #include "moveentry/dialogs/move_entry_dialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +18,7 @@
 #include "state/game_folder.h"
 #include "desktop/game_text.h"
 #include "desktop/presenter.h"
+#include "moveentry/dialogs/entry_placement.h"
 #include "moveentry/move_file_lines.h"
 #include "state/move_files.h"
 
@@ -34,6 +38,53 @@ bool sameBinding(const EntryContext& a, const EntryContext& b) {
     return a.game == b.game && a.folder == b.folder && a.position == b.position;
 }
 
+// The line being built, whole, in a box of fixed size: a line grows to far more than fits
+// on one row, and a label that grew with it would push every button down under the pointer.
+// It breaks between tokens; when even the rows it has cannot hold it, the first tokens give
+// way to "…" (the newest are what the player is looking at) and the tooltip holds all.
+class LineLabel : public QLabel {
+public:
+    static constexpr int kRows = 4;
+    explicit LineLabel(QWidget* parent) : QLabel(parent) {
+        setTextFormat(Qt::PlainText);  // the line quotes realm names from the result file
+        setWordWrap(true);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setMinimumWidth(360);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setFixedHeight(fontMetrics().lineSpacing() * kRows + 2 * margin() + 2);
+    }
+    void setLine(const QString& whole) {
+        whole_ = whole;
+        setToolTip(whole);
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+
+private:
+    // After every comma a place to break: the line has no blanks but in "bibedi babedi bu".
+    static QString breakable(QString text) { return text.replace(QLatin1Char(','), QStringLiteral(",\u200B")); }
+    bool fits(const QString& text) const {
+        const QRect room = contentsRect();
+        return fontMetrics().boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, text).height() <=
+               room.height();
+    }
+    void fit() {
+        QString shown = breakable(whole_);
+        for (qsizetype cut = 0; !fits(shown);) {
+            cut = whole_.indexOf(QLatin1Char(','), cut + 1);
+            if (cut < 0) break;
+            shown = QStringLiteral("\u2026") + breakable(whole_.mid(cut));
+        }
+        setText(shown);
+    }
+    QString whole_;
+};
+
 }  // namespace
 
 QString findingsText(const std::vector<OrderFinding>& findings) {
@@ -52,14 +103,18 @@ MoveEntryDialog::MoveEntryDialog(client::Presenter& presenter, QWidget* parent)
     prompt_ = new QLabel(this);
     prompt_->setTextFormat(Qt::PlainText);
     prompt_->setObjectName(QStringLiteral("301"));
-    lineText_ = new QLabel(this);
-    lineText_->setTextFormat(Qt::PlainText);  // the line quotes realm names from the result file
+    lineText_ = new LineLabel(this);
     lineText_->setObjectName(QStringLiteral("302"));
-    lineText_->setWordWrap(true);
-    lineText_->setMinimumWidth(360);
     estimate_ = new QLabel(QStringLiteral("0"), this);
     estimate_->setTextFormat(Qt::PlainText);
     estimate_->setObjectName(QStringLiteral("303"));
+    // Beside the estimate, as soon as the count is typed: more people than the clan has.
+    // It takes no width of its own, so that it never widens the dialog.
+    peopleNote_ = new QLabel(this);
+    peopleNote_->setTextFormat(Qt::PlainText);
+    peopleNote_->setObjectName(QStringLiteral("peopleNote"));
+    peopleNote_->setStyleSheet(QStringLiteral("color: #b00000"));
+    peopleNote_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("201"));
     edit_->setMaxLength(100);
@@ -69,11 +124,14 @@ MoveEntryDialog::MoveEntryDialog(client::Presenter& presenter, QWidget* parent)
     grid->addWidget(prompt_, 0, 0, 1, 4);
     grid->addWidget(edit_, 1, 0, 1, 3);
     grid->addWidget(addButton(440, QStringLiteral("->")), 1, 3);
-    grid->addWidget(lineText_, 2, 0, 1, 3);
+    grid->addWidget(lineText_, 2, 0, 1, 4);
     auto* steps = new QLabel(QStringLiteral("verbrauchte Schritte"), this);
     steps->setTextFormat(Qt::PlainText);
-    grid->addWidget(steps, 3, 0, 1, 2);
-    grid->addWidget(estimate_, 3, 2);
+    auto* estimateRow = new QHBoxLayout;
+    estimateRow->addWidget(steps);
+    estimateRow->addWidget(estimate_);
+    estimateRow->addWidget(peopleNote_, 1);
+    grid->addLayout(estimateRow, 3, 0, 1, 4);
     grid->addWidget(addButton(405, QStringLiteral("nord")), 4, 1);
     grid->addWidget(addButton(406, QStringLiteral("west")), 5, 0);
     grid->addWidget(addButton(407, QStringLiteral("Pause")), 5, 1);
@@ -99,6 +157,10 @@ MoveEntryDialog::MoveEntryDialog(client::Presenter& presenter, QWidget* parent)
     grid->addWidget(check, 12, 2);
     grid->addWidget(addButton(181, QStringLiteral("Schließen")), 12, 3);
     connect(edit_, &QLineEdit::returnPressed, this, [this] { press(440); });
+    connect(edit_, &QLineEdit::textEdited, this, &MoveEntryDialog::showPeopleNote);
+    connect(list_, &QListWidget::itemSelectionChanged, this, &MoveEntryDialog::applyEnabling);
+    // Keys typed into the main window while the count is asked for belong to the count.
+    qApp->installEventFilter(this);
     applyEnabling();
 }
 
@@ -134,7 +196,7 @@ bool MoveEntryDialog::onMap(int column, int row) const {
 
 void MoveEntryDialog::warn(const QString& text) { presenter_.show(BoxKind::Warning, QString(), text); }
 
-void MoveEntryDialog::open(const EntryContext& context) {
+void MoveEntryDialog::open(const EntryContext& context, const QRect& mapOnScreen) {
     if (isVisible() && bound_ && sameBinding(*bound_, context) && bound_->latestRound == context.latestRound) {
         setContext(context);
         raise();
@@ -142,7 +204,7 @@ void MoveEntryDialog::open(const EntryContext& context) {
         return;
     }
     bound_ = context;
-    if (QWidget* main = parentWidget()) placeBelow(*main);
+    if (QWidget* main = parentWidget()) place(*main, mapOnScreen);
     cancelLine();
     state_ = nullptr;
     setContext(context);
@@ -150,16 +212,30 @@ void MoveEntryDialog::open(const EntryContext& context) {
     raise();
 }
 
-void MoveEntryDialog::placeBelow(const QWidget& main) {
-    move(main.x() + 40, main.y() + kBelowMainWindowTop);
-    // On a low screen the list of lines gives way, down to the dialog's minimum, so that the
-    // bottom row of buttons stays on the screen.
+void MoveEntryDialog::place(const QWidget& main, const QRect& mapOnScreen) {
     const QScreen* shown = main.screen();
     if (!shown) return;
-    const int frame = frameGeometry().height() - geometry().height();
-    const int room = shown->availableGeometry().bottom() + 1 - main.y() - kBelowMainWindowTop - frame;
-    const QSize size = testAttribute(Qt::WA_Resized) ? this->size() : sizeHint();
-    if (size.height() > room) resize(size.width(), std::max(minimumSizeHint().height(), room));
+    // A window manager frames the dialog only once it is shown: until then its frame is
+    // taken to be the main window's.
+    QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.isNull()) frame = main.frameGeometry().size() - main.geometry().size();
+    // Every opening asks for the full height again (a lower screen may have taken some), and
+    // keeps what the player made larger.
+    const QSize hint = sizeHint();
+    const QSize size = testAttribute(Qt::WA_Resized) ? this->size().expandedTo(hint) : hint;
+    PlacementInput in;
+    in.screen = shown->availableGeometry();
+    in.mainWindow = main.frameGeometry();
+    in.map = mapOnScreen;
+    in.width = size.width() + frame.width();
+    in.height = size.height() + frame.height();
+    in.leastHeight = minimumSizeHint().height() + frame.height();
+    in.belowTop = kBelowMainWindowTop;
+    const Placement at = placeMoveEntry(in);
+    move(at.topLeft);
+    // On a low screen the list of lines gives way, so that the bottom row of buttons stays
+    // on the screen.
+    resize(size.width(), at.height - frame.height());
 }
 
 void MoveEntryDialog::setContext(const EntryContext& context) {
@@ -188,7 +264,9 @@ void MoveEntryDialog::applyEnabling() {
     for (auto& [control, button] : buttons_) {
         bool on = false;
         if (control == 181) on = true;
-        else if (control == 401 || control == 402) on = active && mode_ == Mode::Ready;
+        else if (control == 401) on = active && mode_ == Mode::Ready;
+        // Only a line the player chose is deleted, never one the list happens to point at.
+        else if (control == 402) on = active && mode_ == Mode::Ready && !list_->selectedItems().isEmpty();
         else if (control == 440) on = active && mode_ == Mode::WaitingForCount;
         else on = active && mode_ == Mode::Building;
         button->setEnabled(on);
@@ -226,8 +304,22 @@ void MoveEntryDialog::press(int control) {
 }
 
 void MoveEntryDialog::showLine() {
-    lineText_->setText(builder_ ? fromGame(builder_->line()) : QString());
+    static_cast<LineLabel*>(lineText_)->setLine(builder_ ? fromGame(builder_->line()) : QString());
     estimate_->setText(builder_ ? fromGame(builder_->estimate().text()) : QStringLiteral("0"));
+    showPeopleNote();
+}
+
+void MoveEntryDialog::showPeopleNote() {
+    // The count typed so far, or the one accepted.
+    std::optional<std::string> count;
+    if (mode_ == Mode::WaitingForCount) count = parsePeopleCount(toGame(edit_->text()));
+    else if (mode_ == Mode::Building) count = acceptedCount_;
+    const bool more = count && *count != "alle" && std::atoi(count->c_str()) > fieldPeople_;
+    peopleNote_->setText(more ? QStringLiteral("Die Sippe hat nur %1 Leute !").arg(fieldPeople_) : QString());
+    peopleNote_->setToolTip(more ? QStringLiteral("Auf %1 stehen nur %2 Leute.")
+                                       .arg(fromGame(formatCoord(startField_)))
+                                       .arg(fieldPeople_)
+                                 : QString());
 }
 
 void MoveEntryDialog::cancelLine() {
@@ -241,19 +333,28 @@ void MoveEntryDialog::cancelLine() {
 void MoveEntryDialog::startAt(FieldXY field) {
     const std::string coord = formatCoord(field);
     const PlayerState& own = state_->player(0);
-    bool ownClan = false;
-    for (int c = 0; c < own.clanLimit() && !ownClan; ++c) ownClan = own.clans[c].position() == coord;
-    if (!ownClan) {
+    const ClanRecord* clan = nullptr;
+    // The evaluation gives the line to the first own clan on the field.
+    for (int c = 0; c < own.clanLimit() && !clan; ++c)
+        if (own.clans[c].position() == coord) clan = &own.clans[c];
+    if (!clan) {
         warn(QStringLiteral("Auf diesem Feld steht keine eigene Sippe !"));
         return;
     }
     builder_ = std::make_unique<CommandLineBuilder>(*state_);
     builder_->start(field);
+    startField_ = field;
+    fieldPeople_ = clan->people();
+    acceptedCount_.clear();
     prompt_->setText(QStringLiteral("Gib die Zahl der Leute ein !"));
     mode_ = Mode::WaitingForCount;
     showLine();
     applyEnabling();
+    // The field was clicked in the main window, which is active: the digits typed next are
+    // the count, so the dialog takes the keyboard.
     edit_->setFocus();
+    raise();
+    activateWindow();
 }
 
 void MoveEntryDialog::acceptCount() {
@@ -266,6 +367,7 @@ void MoveEntryDialog::acceptCount() {
         return;
     }
     builder_->setCount(*count);
+    acceptedCount_ = *count;
     edit_->clear();
     prompt_->setText(QStringLiteral("Aktionen und Bewegungen :"));
     mode_ = Mode::Building;
@@ -304,12 +406,11 @@ void MoveEntryDialog::deleteSelected() {
         warn(QStringLiteral("Keine Eintragung ausgewählt !"));
         return;
     }
-    const int row = list_->currentRow();
     const std::string raw = item->data(kRawLineRole).toByteArray().toStdString();
     if (deleteMoveLine(DataFolder(bound_->folder), moveFile(), raw) == DeleteResult::Failed)
         warn(QStringLiteral("Datei mit den Zügen kann nicht geöffnet werden !"));
+    // Nothing is selected afterwards: a second press would delete a line nobody chose.
     listMoveLines();
-    if (list_->count() > 0) list_->setCurrentRow(std::min(row, list_->count() - 1));
     if (showNewMove_) emit command(601);
 }
 
@@ -325,6 +426,7 @@ void MoveEntryDialog::listMoveLines() {
         item->setData(kRawLineRole, QByteArray::fromStdString(l));
     }
     prompt_->setText(QStringLiteral("Zahl der Befehlszeilen : %1").arg(lines.size()));
+    applyEnabling();
 }
 
 void MoveEntryDialog::checkMove() {
@@ -383,6 +485,25 @@ void MoveEntryDialog::closeAndSend() {
 }
 
 void MoveEntryDialog::reject() { closeAndSend(); }
+
+bool MoveEntryDialog::eventFilter(QObject* watched, QEvent* event) {
+    // Should the window manager keep the main window active after the start field was
+    // clicked, what the player types there still goes into the count: digits, letters
+    // ("alle"), corrections and Enter, never shortcuts.
+    if (event->type() == QEvent::KeyPress && mode_ == Mode::WaitingForCount && isVisible() &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == parentWidget()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                             key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                             key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && (editing || (!key->text().isEmpty() && key->text().at(0).isPrint()))) {
+            QCoreApplication::sendEvent(edit_, key);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void MoveEntryDialog::closeEvent(QCloseEvent* event) {
     // The window's own close button closes as "Schließen" does.

@@ -17,6 +17,7 @@
 #include "moveentry/command_line_builder.h"
 
 class QLabel;
+class QRect;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -49,7 +50,9 @@ public:
     MoveEntryDialog(client::Presenter& presenter, QWidget* parent = nullptr);
 
     // Opens (or raises) the dialog, tied to the latest round of the context's game and position.
-    void open(const EntryContext& context);
+    // It opens beside the part of the screen the map shows (global coordinates; empty: the
+    // main window's).
+    void open(const EntryContext& context, const QRect& mapOnScreen = QRect());
     // The main window's display changed: another round disables the entry, another game or
     // position closes the dialog without sending anything.
     void setContext(const EntryContext& context);
@@ -78,10 +81,11 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPushButton* addButton(int control, const QString& text);
-    void placeBelow(const QWidget& main);
+    void place(const QWidget& main, const QRect& mapOnScreen);
     void applyEnabling();
     void cancelLine();
     void finishLine();
@@ -92,6 +96,7 @@ private:
     void deleteSelected();
     void listMoveLines();
     void showLine();
+    void showPeopleNote();
     void closeAndSend();
     bool onMap(int column, int row) const;
     bool zatSet() const;
@@ -104,12 +109,16 @@ private:
     bool showNewMove_ = false;
     Mode mode_ = Mode::Ready;
     std::unique_ptr<CommandLineBuilder> builder_;
+    FieldXY startField_;
+    int fieldPeople_ = 0;        // the people of the clan the line starts with
+    std::string acceptedCount_;  // "alle" or "%04d" once accepted
 
     std::map<int, QPushButton*> buttons_;
     QLineEdit* edit_ = nullptr;
     QLabel* prompt_ = nullptr;
     QLabel* lineText_ = nullptr;
     QLabel* estimate_ = nullptr;
+    QLabel* peopleNote_ = nullptr;
     QListWidget* list_ = nullptr;
 };
 
