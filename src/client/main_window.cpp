@@ -15,10 +15,8 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QEventLoop>
 #include <system_error>
 #include <fmt/printf.h>
-#include <thread>
 
 #include "client/about_dialog.h"
 #include "client/dialogs/game_list_dialog.h"
@@ -32,6 +30,7 @@
 #include "client/info_dialog.h"
 #include "client/map_controller.h"
 #include "client/panels.h"
+#include "desktop/transfer_runner.h"
 #include "desktop/wait_cursor.h"
 #include "exchange/exchange_commands.h"
 #include "exchange/game_list.h"
@@ -76,37 +75,6 @@ class NoServer : public exchange::Server {
 
 public:
     std::unique_ptr<exchange::ServerSession> connect() override { return std::make_unique<Session>(); }
-};
-
-// What a transfer running on its own thread says goes to the window's thread: boxes and
-// questions wait there for the user's answer, progress texts go to the status line.
-class ForwardingSinks : public NoticeSink, public ProgressSink {
-public:
-    ForwardingSinks(Presenter& presenter, QStatusBar* bar) : presenter_(presenter), bar_(bar) {}
-    void notice(NoticeKind kind, std::string_view text) override {
-        const std::string copy(text);
-        QMetaObject::invokeMethod(
-            bar_, [this, kind, copy] { presenter_.notice(kind, copy); }, Qt::BlockingQueuedConnection);
-    }
-    bool ask(std::string_view text) {
-        bool answer = false;
-        const QString question = fromGame(text);
-        QMetaObject::invokeMethod(
-            bar_, [this, &answer, question] { answer = presenter_.ask(QString(), question); },
-            Qt::BlockingQueuedConnection);
-        return answer;
-    }
-    void progress(std::string_view text) override {
-        QMetaObject::invokeMethod(
-            bar_, [bar = bar_, t = fromGame(text)] { bar->showMessage(t); }, Qt::QueuedConnection);
-    }
-    // The client's own evaluation does not wait between its phases: the player waits for
-    // the result, and the status line shows each phase.
-    void pause(int) override {}
-
-private:
-    Presenter& presenter_;
-    QStatusBar* bar_;
 };
 
 struct MenuItem {
@@ -309,7 +277,7 @@ void MainWindow::notFinished() {
 }
 
 void MainWindow::dispatch(int command) {
-    if (busy_) return;
+    if (transferRunning()) return;
     switch (static_cast<Command>(command)) {
         case Command::Evaluate: evaluate(); break;
         case Command::NewGame:
@@ -428,7 +396,7 @@ bool MainWindow::changePlayer(int position) {
 }
 
 void MainWindow::controlUsed(int control) {
-    if (busy_) return;
+    if (transferRunning()) return;
     if (control >= 111 && control <= 124) {
         settings_.typeOfGraphic = control - 110;
         updateStatistics();
@@ -646,10 +614,16 @@ void MainWindow::refreshMoveState() {
     // through the rounds asks the server no more (nor warns again of a dead one).
     MoveStateKey key{gameName_, latestRound_, playerPosition_};
     if (moveStateOf_ == key) return;
-    moveStateOf_ = std::move(key);
-    WaitCursor wait;
-    const int code = exchange::checkRemoteFile(*exchange_, gameName_, file);
-    setTextIfChanged(label, fromGame(exchange::moveStateText(code, file)));
+    moveStateOf_ = key;
+    // Read in the background: the window does not wait for the server. An answer that comes
+    // after the move changed (another game, a transfer) is not shown.
+    TransferRunner::start<int>(
+        this, server_, *exchange_,
+        [game = gameName_, file](const exchange::Exchange& ex) { return exchange::checkRemoteFile(ex, game, file); },
+        [this, key, file](int code) {
+            if (moveStateOf_ == key)
+                setTextIfChanged(info_->value(333), fromGame(exchange::moveStateText(code, file)));
+        });
 }
 
 void MainWindow::evaluate() {
@@ -688,31 +662,18 @@ void MainWindow::showAbout() {
     dialog.exec();
 }
 
-void MainWindow::runTransfer(const std::function<void(const exchange::Exchange&, ProgressSink&)>& work) {
-    WaitCursor wait;
-    ForwardingSinks sinks(presenter_, statusBar());
-    exchange::Exchange ex(*server_, exchange_->workDir, sinks,
-                          [&sinks](std::string_view text) { return sinks.ask(text); });
-    ex.games = exchange_->games;
-    ex.legacyLayout = exchange_->legacyLayout;
-    // The window keeps painting while the transfer runs; its controls wait for the end.
-    QEventLoop loop;
-    busy_ = true;
-    std::thread worker([&] {
-        work(ex, sinks);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+TransferRunner MainWindow::transfers() {
+    return TransferRunner(*exchange_, [bar = statusBar()](const QString& text) {
+        if (text.isEmpty())
+            bar->clearMessage();
+        else
+            bar->showMessage(text);
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    busy_ = false;
-    // A transfer may have changed the move on the server.
-    moveStateOf_.reset();
-    statusBar()->clearMessage();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // The transfer's thread works with the window's session until it ends.
-    if (busy_) {
+    // The window waits for the transfer's end.
+    if (transferRunning()) {
         event->ignore();
         return;
     }
@@ -722,9 +683,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::sendMove() {
     if (!hasGame_ || offlineMode_) return;
     checkBeforeSending();
-    int code = exchange::kRemoteNoConnection;
-    runTransfer([&](const exchange::Exchange& ex, ProgressSink&) {
-        code = exchange::sendMove(ex, gameName_, latestRound_, playerPosition_);
+    const int code = runTransfer([game = gameName_, round = latestRound_, position = playerPosition_](
+                                     const exchange::Exchange& ex, ProgressSink&) {
+        return exchange::sendMove(ex, game, round, position);
     });
     if (!exchange::gameIsOver(*state_))
         setTextIfChanged(info_->value(333),
@@ -733,19 +694,18 @@ void MainWindow::sendMove() {
 
 void MainWindow::fetchResult() {
     if (!hasGame_ || offlineMode_) return;
-    auto outcome = exchange::FetchOutcome::Failed;
-    runTransfer([&](const exchange::Exchange& ex, ProgressSink& progress) {
-        const DataFolder lists = nameLists();
+    const auto outcome = runTransfer([lists = nameLists(), game = gameName_, round = latestRound_,
+                                      position = playerPosition_](const exchange::Exchange& ex, ProgressSink& progress) {
         exchange::EvaluationTools tools{lists, progress, std::nullopt, nullptr, nullptr};
-        outcome = exchange::fetchResult(ex, gameName_, latestRound_, playerPosition_, tools);
+        return exchange::fetchResult(ex, game, round, position, tools);
     });
     if (outcome == exchange::FetchOutcome::Downloaded || outcome == exchange::FetchOutcome::Evaluated) nextRound();
 }
 
 void MainWindow::fetchAllMoves() {
     if (!hasGame_ || offlineMode_) return;
-    runTransfer([&](const exchange::Exchange& ex, ProgressSink&) {
-        exchange::fetchAllMoves(ex, *state_, gameName_, latestRound_);
+    runTransfer([state = *state_, game = gameName_, round = latestRound_](const exchange::Exchange& ex, ProgressSink&) {
+        exchange::fetchAllMoves(ex, state, game, round);
     });
 }
 
@@ -753,13 +713,13 @@ void MainWindow::publishEvaluation() {
     if (!hasGame_ || offlineMode_) return;
     const bool over = exchange::gameIsOver(*state_);
     const int players = state_->playerCount;
-    runTransfer([&](const exchange::Exchange& ex, ProgressSink&) {
-        const bool uploaded = exchange::publishEvaluation(ex, gameName_, latestRound_, players);
+    runTransfer([over, players, game = gameName_, round = latestRound_, master = gameMasterMode_](
+                    const exchange::Exchange& ex, ProgressSink&) {
+        const bool uploaded = exchange::publishEvaluation(ex, game, round, players);
         // The game list on the server must show the new round, or players are still offered
         // to join a running game.
-        if (uploaded && gameMasterMode_ && exchange::fetchGameList(ex)) {
-            if (exchange::markEvaluated(ex.localGameList(), gameName_, latestRound_, over, ex.notices))
-                exchange::putGameList(ex);
+        if (uploaded && master && exchange::fetchGameList(ex)) {
+            if (exchange::markEvaluated(ex.localGameList(), game, round, over, ex.notices)) exchange::putGameList(ex);
         }
     });
 }
@@ -767,8 +727,8 @@ void MainWindow::publishEvaluation() {
 void MainWindow::fetchEvaluationInput() {
     if (!hasGame_ || offlineMode_) return;
     const int players = state_->playerCount;
-    runTransfer([&](const exchange::Exchange& ex, ProgressSink&) {
-        exchange::fetchEvaluationInput(ex, gameName_, latestRound_, players);
+    runTransfer([players, game = gameName_, round = latestRound_](const exchange::Exchange& ex, ProgressSink&) {
+        exchange::fetchEvaluationInput(ex, game, round, players);
     });
 }
 

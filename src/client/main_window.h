@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "desktop/presenter.h"
+#include "desktop/transfer_runner.h"
 #include "client/shell.h"
 #include "exchange/server.h"
 #include "exchange/settings.h"
@@ -196,9 +197,18 @@ private:
     void checkBeforeSending();
     void printMap();
     void choosePrinter();
-    // Runs a piece of server work on a thread of its own, with the wait cursor; boxes and
-    // questions are shown on the window's thread, progress in the status line.
-    void runTransfer(const std::function<void(const exchange::Exchange&, ProgressSink&)>& work);
+    // The runner of the window's server work: progress in the status line.
+    TransferRunner transfers();
+    // Runs a piece of server work through it; the move's state is asked for again afterwards,
+    // as the transfer may have changed it.
+    template <class Work>
+    auto runTransfer(Work work) {
+        struct Forget {
+            std::optional<MoveStateKey>& key;
+            ~Forget() { key.reset(); }
+        } forget{moveStateOf_};
+        return transfers().run(std::move(work));
+    }
     // Reads a round of the loaded kind into a fresh state; none (with the notices) when it
     // cannot be read.
     std::unique_ptr<GameState> readRound(const DataFolder& folder, int round, int position, int latestRound,
@@ -236,7 +246,6 @@ private:
     std::optional<std::uint32_t> evaluationSeed_;
     bool evaluationPaced_ = true;
     bool refreshing_ = false;
-    bool busy_ = false;  // a transfer runs on its own thread
     bool statusValid_ = false;
     long long statusMinute_ = 0;
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/transfer_runner.h"
 #include "exchange/server.h"
 #include "support/test_support.h"
 
@@ -79,10 +80,20 @@ private:
     std::unique_ptr<exchange::Server> inner_;
 };
 
+// Runs work on the next modal dialog that waits for the person: once the event loop runs
+// again with a modal dialog open and no transfer running (a dialog may fetch before it
+// opens, and the person's input waits while a transfer runs).
+inline void inNextModalWidget(std::function<void(QWidget*)> work, int tries = 20000) {
+    QTimer::singleShot(0, [work = std::move(work), tries]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        if ((transferRunning() || !modal) && tries > 0) return inNextModalWidget(std::move(work), tries - 1);
+        work(modal);
+    });
+}
+
 // Clicks a button of the modal dialog that is open once the event loop runs again.
 inline void clickInNextModal(const QString& buttonName) {
-    QTimer::singleShot(0, [buttonName] {
-        QWidget* modal = QApplication::activeModalWidget();
+    inNextModalWidget([buttonName](QWidget* modal) {
         ASSERT_NE(modal, nullptr);
         auto* button = modal->findChild<QAbstractButton*>(buttonName);
         ASSERT_NE(button, nullptr);

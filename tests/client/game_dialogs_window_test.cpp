@@ -27,8 +27,8 @@ QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Works in the modal dialog that is open once the event loop runs again.
 void inNextModal(std::function<void(QDialog&)> work) {
-    QTimer::singleShot(0, [work = std::move(work)] {
-        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    test::inNextModalWidget([work = std::move(work)](QWidget* widget) {
+        auto* modal = qobject_cast<QDialog*>(widget);
         ASSERT_NE(modal, nullptr);
         work(*modal);
     });

@@ -328,11 +328,11 @@ TEST_F(GameWindowTest, OfflineAsksTheServerNothing) {
         click(w, 416);
         EXPECT_EQ(server->connections, 0);
     }
-    // Online the state of the own move is asked for.
+    // Online the state of the own move is asked for, in the background.
     MainWindow w(presenter_, setup(server));
     w.setSession("Anna", false, false);
     ASSERT_TRUE(w.loadGame(game(playedGame(), 2, 2, 2)));
-    EXPECT_GT(server->connections, 0);
+    QTRY_VERIFY(server->connections > 0);
 }
 
 TEST_F(GameWindowTest, MovesAndEvaluationsGoToTheServerAndTheListFollows) {
@@ -381,10 +381,14 @@ TEST_F(GameWindowTest, ADeadServerWarnsOnceOverTenRoundSteps) {
         click(w, 403);
         click(w, 404);
     }
-    int warnings = 0;
-    for (const auto& box : presenter_.boxes)
-        if (box.kind == BoxKind::Warning && box.text == QStringLiteral("Keine Verbindung zum Webserver !")) ++warnings;
-    EXPECT_EQ(warnings, 1);
+    const auto warnings = [this] {
+        int count = 0;
+        for (const auto& box : presenter_.boxes)
+            if (box.kind == BoxKind::Warning && box.text == QStringLiteral("Keine Verbindung zum Webserver !")) ++count;
+        return count;
+    };
+    // The state is read in the background: its one warning comes when the answer does.
+    QTRY_COMPARE(warnings(), 1);
     EXPECT_EQ(server->connections, 1);
 }
 
