@@ -704,9 +704,10 @@ void MainWindow::fetchResult() {
 
 void MainWindow::fetchAllMoves() {
     if (!hasGame_ || offlineMode_) return;
-    runTransfer([state = *state_, game = gameName_, round = latestRound_](const exchange::Exchange& ex, ProgressSink&) {
-        exchange::fetchAllMoves(ex, state, game, round);
-    });
+    // A copy of the state: the window's own may change while the transfer runs. It is large:
+    // on the heap.
+    runTransfer([state = std::make_shared<const GameState>(*state_), game = gameName_, round = latestRound_](
+                    const exchange::Exchange& ex, ProgressSink&) { exchange::fetchAllMoves(ex, *state, game, round); });
 }
 
 void MainWindow::publishEvaluation() {
