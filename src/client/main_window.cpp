@@ -24,7 +24,7 @@
 #include "client/dialogs/login_dialog.h"
 #include "client/dialogs/new_game_dialog.h"
 #include "client/dialogs/player_dialogs.h"
-#include "client/command.h"
+#include "desktop/command.h"
 #include "client/evaluation_dialog.h"
 #include "desktop/game_text.h"
 #include "client/info_dialog.h"
@@ -116,7 +116,7 @@ constexpr int kControlHeight = 340;
 }  // namespace
 
 MainWindow::MainWindow(Presenter& presenter, ShellSetup setup, QWidget* parent)
-    : QMainWindow(parent), presenter_(presenter), setup_(std::move(setup)), state_(std::make_unique<GameState>()) {
+    : QMainWindow(parent), presenter_(presenter), setup_(std::move(setup)), session_(presenter_) {
     // The program's folder: its whole path, however long.
     std::error_code ec;
     programDir_ = setup_.programDir.empty() ? fs::current_path(ec) : setup_.programDir;
@@ -161,8 +161,7 @@ std::tm MainWindow::now() const { return setup_.clock ? setup_.clock() : exchang
 
 void MainWindow::setSession(const std::string& userName, bool gameMasterMode, bool offlineMode) {
     settings_.username = userName;
-    gameMasterMode_ = gameMasterMode;
-    offlineMode_ = offlineMode;
+    session_.setMode(gameMasterMode, offlineMode);
     applyGreying();
 }
 
@@ -199,8 +198,9 @@ void MainWindow::createPanels() {
     tracking_->hide();
     fieldLines_->hide();
     mapController_ = new MapController(map_, info_, tracking_, fieldLines_, this);
-    mapController_->setSources({[this]() -> const GameState* { return hasGame_ ? state_.get() : nullptr; },
-                                [this] { return playerPosition_ == 0; }, &settings_});
+    mapController_->setSources(
+        {[this]() -> const GameState* { return session_.hasGame() ? &session_.state() : nullptr; },
+         [this] { return session_.position() == 0; }, &settings_});
     info_->resize(kInfoWidth, 400);
     control_->resize(kInfoWidth, kControlHeight);
     connect(control_, &ControlPanel::control, this, &MainWindow::controlUsed);
@@ -219,7 +219,8 @@ void MainWindow::createPanels() {
 
 void MainWindow::layoutPanels() {
     if (!client_) return;
-    const PanelPlaces places = client::layoutPanels(client_->width(), client_->height(), info_->width(), control_->height());
+    const PanelPlaces places =
+        client::layoutPanels(client_->width(), client_->height(), info_->width(), control_->height());
     info_->setGeometry(places.info);
     control_->setGeometry(places.control);
     map_->setGeometry(places.map);
@@ -237,7 +238,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::refreshStatus() {
-    if (refreshing_ || !hasGame_ || !info_) return;
+    if (refreshing_ || !session_.hasGame() || !info_) return;
     // Runs for every event: the texts are worked out again only when the minute changed.
     const std::tm time = now();
     const long long minute = exchange::minuteOf(time);
@@ -245,35 +246,30 @@ void MainWindow::refreshStatus() {
     refreshing_ = true;
     statusValid_ = true;
     statusMinute_ = minute;
-    const exchange::ZatStatus status = exchange::zatStatus(latestZat_, time);
-    setTextIfChanged(info_->value(332), fromGame(status.text));
-    zatReached_ = status.reached;
-    const bool fetchable = zatReached_ && !offlineMode_;
-    if (QAction* a = menuAction(number(Command::FetchResult)); a && a->isEnabled() != fetchable) a->setEnabled(fetchable);
+    setTextIfChanged(info_->value(332), fromGame(session_.zatStatus(time).text));
+    const bool fetchable = session_.enabled(Command::FetchResult);
+    if (QAction* a = menuAction(number(Command::FetchResult)); a && a->isEnabled() != fetchable)
+        a->setEnabled(fetchable);
     setEnabledIfChanged(control_->button(416), fetchable);
     refreshing_ = false;
 }
 
 void MainWindow::applyGreying() {
     statusValid_ = false;
-    const auto grey = [this](Command c, bool enabled) {
-        if (QAction* a = menuAction(number(c))) a->setEnabled(enabled);
+    const auto grey = [this](Command c) {
+        if (QAction* a = menuAction(number(c))) a->setEnabled(session_.enabled(c));
     };
-    const bool master = playerPosition_ == 0;
-    const bool lateForPlayer = !master && latestRound_ > 7;
-    grey(Command::FetchAllMoves, master && !offlineMode_);
-    grey(Command::PublishEvaluation, master && !offlineMode_);
-    grey(Command::Evaluate, master && !lateForPlayer);
-    grey(Command::DeleteRound, master);
-    // A new game needs the server (and so does every transfer).
-    grey(Command::NewGame, master && !lateForPlayer && !offlineMode_);
-    grey(Command::SendMove, !offlineMode_);
-    if (!hasGame_ || offlineMode_) grey(Command::FetchResult, false);
-    if (!hasGame_) setEnabledIfChanged(control_->button(416), false);
+    for (Command c : {Command::FetchAllMoves, Command::PublishEvaluation, Command::Evaluate, Command::DeleteRound,
+                      Command::NewGame, Command::SendMove})
+        grey(c);
+    // The countdown enables it once the ZAT is reached.
+    if (!session_.hasGame() || session_.offlineMode()) grey(Command::FetchResult);
+    if (!session_.hasGame()) setEnabledIfChanged(control_->button(416), false);
 }
 
 void MainWindow::notFinished() {
-    presenter_.show(BoxKind::Information, QString(), QStringLiteral("Diese Funktion ist leider noch nicht fertiggestellt !"));
+    presenter_.show(BoxKind::Information, QString(),
+                    QStringLiteral("Diese Funktion ist leider noch nicht fertiggestellt !"));
 }
 
 void MainWindow::dispatch(int command) {
@@ -281,7 +277,7 @@ void MainWindow::dispatch(int command) {
     switch (static_cast<Command>(command)) {
         case Command::Evaluate: evaluate(); break;
         case Command::NewGame:
-            if (!offlineMode_) openNewGame();
+            if (!session_.offlineMode()) openNewGame();
             break;
         case Command::GameList: openGameList(); break;
         case Command::Info: showInfo(); break;
@@ -315,7 +311,7 @@ bool MainWindow::startOnline() {
     if (!session) return false;
     setSession(session->username, session->gameMaster, session->offline);
     openGameList();
-    return hasGame_;
+    return session_.hasGame();
 }
 
 void MainWindow::openGameList() {
@@ -331,23 +327,24 @@ void MainWindow::openGameList() {
         load.gameName = game;
         load.folder = exchange_->localGameDir(game);
         // The game master holds the round files of every position.
-        load.position = gameMasterMode_ ? 0 : found.position;
+        load.position = session_.gameMasterMode() ? 0 : found.position;
         load.round = load.latestRound = found.round;
         load.title = TitleForm::GameList;
         return loadGame(load);
     };
-    GameListDialog dialog(*exchange_, presenter_, offlineMode_, gameMasterMode_, std::move(actions), this);
+    GameListDialog dialog(*exchange_, presenter_, session_.offlineMode(), session_.gameMasterMode(), std::move(actions),
+                          this);
     dialog.exec();
     // Without a game there is nothing to show: "Schließen" ends the program as 161 does.
-    if (!hasGame_) dispatch(number(Command::Quit));
+    if (!session_.hasGame()) dispatch(number(Command::Quit));
 }
 
 void MainWindow::openNewGame() {
-    if (offlineMode_) return;
+    if (session_.offlineMode()) return;
     NewGameDialog dialog(*exchange_, presenter_, [this] { return now(); }, nameLists(), seedFromClock,
                          this);
     dialog.exec();
-    if (hasGame_) setTitle(TitleForm::StartUp, state_->round);
+    if (session_.hasGame()) setTitle(TitleForm::StartUp, session_.state().round);
 }
 
 void MainWindow::openJoin() {
@@ -369,29 +366,22 @@ void MainWindow::openDataPath() {
 }
 
 void MainWindow::openChangePlayer() {
-    if (!hasGame_) return;
+    if (!session_.hasGame()) return;
     ChangePlayerDialog dialog(
-        presenter_, playerPosition_, setup_.serverConfig.masterPassword,
-        [this](int p) { return ownsPosition(*state_, p, settings_.username, gameMasterMode_); }, this);
+        presenter_, session_.position(), setup_.serverConfig.masterPassword,
+        [this](int p) { return ownsPosition(session_.state(), p, settings_.username, session_.gameMasterMode()); },
+        this);
     if (dialog.exec() != QDialog::Accepted) return;
     changePlayer(dialog.position());
 }
 
 bool MainWindow::changePlayer(int position) {
-    // The new position's own rounds: the last one with its file, the displayed one if it has it.
-    const int latest = lastRoundOfRun(DataFolder(gameDir_), position == 0 ? std::nullopt : std::optional<int>(position));
-    GameToLoad load;
-    load.gameName = gameName_;
-    load.folder = gameDir_;
-    load.position = position;
-    load.latestRound = latest;
-    load.round = std::min(state_->round, latest);
-    load.title = TitleForm::StartUp;
     // Loaded all at once with its move files and title, or not at all.
-    if (latest >= 0 && loadGame(load)) return true;
+    const std::optional<GameToLoad> load = session_.positionToLoad(position);
+    if (load && loadGame(*load)) return true;
     presenter_.show(BoxKind::Warning, QString(),
                     fromGame(fmt::sprintf("Partie '%s' : Runde %d für Spieler %d konnte nicht geladen werden !"_cp,
-                                          gameName_, std::max(load.round, 0), position)));
+                                          session_.gameName(), std::max(load ? load->round : 0, 0), position)));
     return false;
 }
 
@@ -406,7 +396,8 @@ void MainWindow::controlUsed(int control) {
     switch (control) {
         case 157:
         case 158:
-            (control == 157 ? settings_.showLetzterZug : settings_.showNeuerZug) = control_->check(control)->isChecked();
+            (control == 157 ? settings_.showLetzterZug : settings_.showNeuerZug) =
+                control_->check(control)->isChecked();
             dispatch(number(Command::RedrawMap));
             break;
         case 401: setZoom(zoomOut(zoom_)); break;
@@ -425,7 +416,7 @@ void MainWindow::controlUsed(int control) {
 }
 
 void MainWindow::requireCurrentRound(int command) {
-    if (state_->round < latestRound_) {
+    if (session_.state().round < session_.latestRound()) {
         presenter_.show(BoxKind::Warning, QString(), QStringLiteral("Dies ist nicht die aktuelle Runde !"));
         return;
     }
@@ -440,7 +431,7 @@ PrinterSource& MainWindow::printers() {
 }
 
 void MainWindow::printMap() {
-    if (!hasGame_) return;
+    if (!session_.hasGame()) return;
     // The print has its own origin (1, 1) and zoom 2.0; the screen's stay as they are.
     printIslandMap(presenter_, printers(), map_->renderer(), map_->model(), map_->drawOptions(), [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF speichern"), QStringLiteral("Inselkarte.pdf"),
@@ -457,61 +448,21 @@ void MainWindow::setZoom(double factor) {
     zoom_ = factor;
     settings_.graphicFactor = factor;
     setTextIfChanged(control_->zoomLabel(), zoomText(zoom_));
-    map_->setMap(state_->mapWidth, state_->mapHeight, zoom_);
+    map_->setMap(session_.state().mapWidth, session_.state().mapHeight, zoom_);
     dispatch(number(Command::RedrawMap));
 }
 
 void MainWindow::setTitle(TitleForm form, int round) {
-    setWindowTitle(client::windowTitle(form, gameMasterMode_, gameName_, state_->player(0).playerName.view(),
-                               playerPosition_, round));
+    setWindowTitle(client::windowTitle(form, session_.gameMasterMode(), session_.gameName(),
+                                       session_.state().player(0).playerName.view(), session_.position(), round));
 }
 
-std::unique_ptr<GameState> MainWindow::readRound(const DataFolder& folder, int round, int position, int latestRound,
-                                                 std::string_view latestZat) {
-    auto next = std::make_unique<GameState>();
-    if (position == 0) {
-        if (!readRoundFile(*next, round, folder, presenter_)) return nullptr;
-    } else {
-        // The round's own file must be readable; an earlier one missing only thins the map.
-        const bool present = folder.openLines(resultFileName(round, position), 1).has_value();
-        readAllies_ = AllyList{};
-        // A missing file is reported by the reader itself.
-        readResultFile(*next, readAllies_, round, position, latestRound, folder, presenter_, &cache_);
-        if (!present) return nullptr;
-        // The move entry's step estimate reads the round's symbols from the state; files
-        // missing here were reported by the reader already.
-        RecordingNotices quiet;
-        loadMapView(*next, round, position, folder, quiet, &cache_);
-    }
-    next->round = round;
-    // Only the latest round names the coming ZAT.
-    if (round != latestRound && !latestZat.empty()) next->zatText = latestZat;
-    loadOwnMoveFiles(*next, folder, round, position);
-    return next;
-}
 
 bool MainWindow::loadGame(const GameToLoad& game) {
-    WaitCursor wait;
-    const DataFolder folder(game.folder);
-    std::string zat;
-    if (game.round != game.latestRound) {
-        auto latest = readRound(folder, game.latestRound, game.position, game.latestRound, {});
-        if (!latest) return false;
-        zat = latest->zatText.str();
+    {
+        WaitCursor wait;
+        if (!session_.loadGame(game)) return false;
     }
-    auto next = readRound(folder, game.round, game.position, game.latestRound, zat);
-    if (!next) return false;
-    if (game.round == game.latestRound) zat = next->zatText.str();
-
-    state_ = std::move(next);
-    allies_ = readAllies_;
-    gameName_ = game.gameName.empty() ? state_->gameName.str() : game.gameName;
-    gameDir_ = game.folder;
-    playerPosition_ = game.position;
-    latestRound_ = game.latestRound;
-    latestZat_ = zat;
-    hasGame_ = true;
-    moveStateOf_.reset();
     refreshPanels();
     setTitle(game.title, game.round);
     applyGreying();
@@ -529,62 +480,48 @@ bool MainWindow::startFromFlatLayout() {
     return loadGame(game);
 }
 
-bool MainWindow::showRound(int round) {
-    WaitCursor wait;
-    auto next = readRound(DataFolder(gameDir_), round, playerPosition_, latestRound_, latestZat_);
-    if (!next) {
+void MainWindow::roundShown(bool shown) {
+    if (shown)
+        refreshPanels();
+    else
         // The display stays as it was.
-        setTextIfChanged(control_->roundLabel(), QString::number(state_->round));
-        return false;
-    }
-    state_ = std::move(next);
-    allies_ = readAllies_;
-    if (round == latestRound_) latestZat_ = state_->zatText.str();
-    refreshPanels();
-    return true;
+        setTextIfChanged(control_->roundLabel(), QString::number(session_.displayedRound()));
 }
 
 void MainWindow::previousRound() {
-    if (!hasGame_) return;
-    showRound(std::max(state_->round - 1, 0));
+    if (!session_.hasGame()) return;
+    WaitCursor wait;
+    roundShown(session_.previousRound());
 }
 
 void MainWindow::nextRound() {
-    if (!hasGame_) return;
-    int round = state_->round + 1;
-    if (round > latestRound_) {
-        // The game master's view steps to a round whose round file is there, a player to
-        // one whose result file is.
-        const DataFolder folder(gameDir_);
-        const bool present = round < kMaxRound && (playerPosition_ == 0 ? folder.exists(roundFileName(round))
-                                                                         : folder.exists(resultFileName(round, playerPosition_)));
-        if (present)
-            latestRound_ = round;
-        else
-            round = latestRound_;
+    if (!session_.hasGame()) return;
+    {
+        WaitCursor wait;
+        roundShown(session_.nextRound());
     }
-    showRound(round);
-    setTitle(TitleForm::NextRound, latestRound_);
+    setTitle(TitleForm::NextRound, session_.latestRound());
 }
 
 void MainWindow::refreshPanels() {
     if (!info_) return;
     statusValid_ = false;
-    info_->fill(*state_, playerPosition_ == 0);
+    info_->fill(session_.state(), session_.position() == 0);
     mapController_->listShowsAll();
-    setTextIfChanged(info_->value(331), fromGame(latestZat_));
+    setTextIfChanged(info_->value(331), fromGame(session_.latestZat()));
     refreshMoveState();
     setTextIfChanged(control_->zoomLabel(), zoomText(zoom_));
-    setTextIfChanged(control_->roundLabel(), QString::number(state_->round));
+    setTextIfChanged(control_->roundLabel(), QString::number(session_.state().round));
     if (QRadioButton* radio = control_->radio(110 + settings_.typeOfGraphic)) radio->setChecked(true);
     control_->check(157)->setChecked(settings_.showLetzterZug != 0);
     control_->check(158)->setChecked(settings_.showNeuerZug != 0);
-    map_->setMap(state_->mapWidth, state_->mapHeight, zoom_);
+    map_->setMap(session_.state().mapWidth, session_.state().mapHeight, zoom_);
     if (moveEntry_) moveEntry_->setContext(entryContext());
     // The map of the round is read once here; painting reads no file. The round's reading
     // has reported every missing result file already.
-    if (hasGame_)
-        map_->setModel(mapview::buildMapModel(*state_, playerPosition_, DataFolder(gameDir_), 0, presenter_, &cache_,
+    if (session_.hasGame())
+        map_->setModel(mapview::buildMapModel(session_.state(), session_.position(), DataFolder(session_.gameDir()), 0,
+                                              presenter_, &session_.cache(),
                                               /*resultsReported=*/true));
     // The round's files may have changed (an evaluation, a transfer): the charts load anew.
     statistics_.invalidate();
@@ -593,48 +530,40 @@ void MainWindow::refreshPanels() {
 }
 
 void MainWindow::updateStatistics() {
-    if (!hasGame_ || settings_.typeOfGraphic < 3 || settings_.typeOfGraphic > 14) return;
-    statistics_.update({gameDir_, state_->round, playerPosition_}, presenter_);
+    if (!session_.hasGame() || settings_.typeOfGraphic < 3 || settings_.typeOfGraphic > 14) return;
+    statistics_.update({session_.gameDir(), session_.state().round, session_.position()}, presenter_);
 }
 
 void MainWindow::refreshMoveState() {
-    QLabel* label = info_->value(333);
-    if (!hasGame_) return;
-    if (isFinishedZat(latestZat_)) {
-        setTextIfChanged(label, QStringLiteral(" "));
+    auto state = session_.moveState();
+    if (const auto* text = std::get_if<std::string>(&state)) {
+        setTextIfChanged(info_->value(333), fromGame(*text));
         return;
     }
-    const std::string file = moveFileName(latestRound_, playerPosition_);
-    // Offline there is no server to ask: the move file's name stands for "not known".
-    if (offlineMode_) {
-        setTextIfChanged(label, fromGame(file));
-        return;
-    }
-    // The state is that of the latest round's move, whichever round is shown: stepping
-    // through the rounds asks the server no more (nor warns again of a dead one).
-    MoveStateKey key{gameName_, latestRound_, playerPosition_};
-    if (moveStateOf_ == key) return;
-    moveStateOf_ = key;
+    auto* query = std::get_if<GameSession::MoveStateQuery>(&state);
+    if (!query) return;
     // Read in the background: the window does not wait for the server. An answer that comes
     // after the move changed (another game, a transfer) is not shown.
     TransferRunner::start<int>(
         this, server_, *exchange_,
-        [game = gameName_, file](const exchange::Exchange& ex) { return exchange::checkRemoteFile(ex, game, file); },
-        [this, key, file](int code) {
-            if (moveStateOf_ == key)
+        [game = query->game, file = query->file](const exchange::Exchange& ex) {
+            return exchange::checkRemoteFile(ex, game, file);
+        },
+        [this, key = query->key, file = query->file](int code) {
+            if (session_.wantsMoveState(key))
                 setTextIfChanged(info_->value(333), fromGame(exchange::moveStateText(code, file)));
         });
 }
 
 void MainWindow::evaluate() {
-    if (!hasGame_) return;
-    if (exchange::gameIsOver(*state_)) {
+    if (!session_.hasGame()) return;
+    if (exchange::gameIsOver(session_.state())) {
         presenter_.show(BoxKind::Warning, QString(), QStringLiteral("Das Spiel ist bereits beendet !"));
         return;
     }
     EvaluationDialog::Request request;
-    request.folder = gameDir_;
-    request.round = latestRound_;
+    request.folder = session_.gameDir();
+    request.round = session_.latestRound();
     request.lists = nameLists().dir();
     request.seed = evaluationSeed_;
     request.paced = evaluationPaced_;
@@ -642,18 +571,20 @@ void MainWindow::evaluate() {
     dialog.exec();
     // Only an evaluation that put its files into place moves the game on.
     if (!dialog.succeeded()) return;
-    setWindowTitle(evaluationTitle(gameMasterMode_, state_->player(0).playerName.view(), latestRound_ + 1));
+    setWindowTitle(evaluationTitle(session_.gameMasterMode(), session_.state().player(0).playerName.view(),
+                                   session_.latestRound() + 1));
     applyGreying();
     nextRound();
-    if (state_->round > 0) {
-        const bool over = exchange::gameIsOver(*state_);
-        exchange::setGameStatus(gamesRoot(), gameName_, over ? "finished" : "running");
+    if (session_.state().round > 0) {
+        const bool over = exchange::gameIsOver(session_.state());
+        exchange::setGameStatus(gamesRoot(), session_.gameName(), over ? "finished" : "running");
     }
 }
 
 void MainWindow::showInfo() {
-    if (!hasGame_) return;
-    InfoDialog dialog(*state_, playerPosition_ == 0, DataFolder(gameDir_), playerPosition_, presenter_, this);
+    if (!session_.hasGame()) return;
+    InfoDialog dialog(session_.state(), session_.position() == 0, DataFolder(session_.gameDir()), session_.position(),
+                      presenter_, this);
     dialog.exec();
 }
 
@@ -681,41 +612,43 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::sendMove() {
-    if (!hasGame_ || offlineMode_) return;
+    if (!session_.hasGame() || session_.offlineMode()) return;
     checkBeforeSending();
-    const int code = runTransfer([game = gameName_, round = latestRound_, position = playerPosition_](
-                                     const exchange::Exchange& ex, ProgressSink&) {
-        return exchange::sendMove(ex, game, round, position);
-    });
-    if (!exchange::gameIsOver(*state_))
-        setTextIfChanged(info_->value(333),
-                         fromGame(exchange::moveStateText(code, moveFileName(latestRound_, playerPosition_))));
+    const int code = runTransfer(
+        [game = session_.gameName(), round = session_.latestRound(), position = session_.position()](
+            const exchange::Exchange& ex, ProgressSink&) { return exchange::sendMove(ex, game, round, position); });
+    if (!exchange::gameIsOver(session_.state()))
+        setTextIfChanged(info_->value(333), fromGame(exchange::moveStateText(
+                                                code, moveFileName(session_.latestRound(), session_.position()))));
 }
 
 void MainWindow::fetchResult() {
-    if (!hasGame_ || offlineMode_) return;
-    const auto outcome = runTransfer([lists = nameLists(), game = gameName_, round = latestRound_,
-                                      position = playerPosition_](const exchange::Exchange& ex, ProgressSink& progress) {
-        exchange::EvaluationTools tools{lists, progress, std::nullopt, nullptr, nullptr};
-        return exchange::fetchResult(ex, game, round, position, tools);
-    });
+    if (!session_.hasGame() || session_.offlineMode()) return;
+    const auto outcome =
+        runTransfer([lists = nameLists(), game = session_.gameName(), round = session_.latestRound(),
+                     position = session_.position()](const exchange::Exchange& ex, ProgressSink& progress) {
+            exchange::EvaluationTools tools{lists, progress, std::nullopt, nullptr, nullptr};
+            return exchange::fetchResult(ex, game, round, position, tools);
+        });
     if (outcome == exchange::FetchOutcome::Downloaded || outcome == exchange::FetchOutcome::Evaluated) nextRound();
 }
 
 void MainWindow::fetchAllMoves() {
-    if (!hasGame_ || offlineMode_) return;
+    if (!session_.hasGame() || session_.offlineMode()) return;
     // A copy of the state: the window's own may change while the transfer runs. It is large:
     // on the heap.
-    runTransfer([state = std::make_shared<const GameState>(*state_), game = gameName_, round = latestRound_](
-                    const exchange::Exchange& ex, ProgressSink&) { exchange::fetchAllMoves(ex, *state, game, round); });
+    runTransfer([state = std::make_shared<const GameState>(session_.state()), game = session_.gameName(),
+                 round = session_.latestRound()](const exchange::Exchange& ex, ProgressSink&) {
+        exchange::fetchAllMoves(ex, *state, game, round);
+    });
 }
 
 void MainWindow::publishEvaluation() {
-    if (!hasGame_ || offlineMode_) return;
-    const bool over = exchange::gameIsOver(*state_);
-    const int players = state_->playerCount;
-    runTransfer([over, players, game = gameName_, round = latestRound_, master = gameMasterMode_](
-                    const exchange::Exchange& ex, ProgressSink&) {
+    if (!session_.hasGame() || session_.offlineMode()) return;
+    const bool over = exchange::gameIsOver(session_.state());
+    const int players = session_.state().playerCount;
+    runTransfer([over, players, game = session_.gameName(), round = session_.latestRound(),
+                 master = session_.gameMasterMode()](const exchange::Exchange& ex, ProgressSink&) {
         const bool uploaded = exchange::publishEvaluation(ex, game, round, players);
         // The game list on the server must show the new round, or players are still offered
         // to join a running game.
@@ -726,11 +659,11 @@ void MainWindow::publishEvaluation() {
 }
 
 void MainWindow::fetchEvaluationInput() {
-    if (!hasGame_ || offlineMode_) return;
-    const int players = state_->playerCount;
-    runTransfer([players, game = gameName_, round = latestRound_](const exchange::Exchange& ex, ProgressSink&) {
-        exchange::fetchEvaluationInput(ex, game, round, players);
-    });
+    if (!session_.hasGame() || session_.offlineMode()) return;
+    const int players = session_.state().playerCount;
+    runTransfer(
+        [players, game = session_.gameName(), round = session_.latestRound()](
+            const exchange::Exchange& ex, ProgressSink&) { exchange::fetchEvaluationInput(ex, game, round, players); });
 }
 
 void MainWindow::quit() {
@@ -745,24 +678,24 @@ namespace torvinel::client {
 
 moveentry::EntryContext MainWindow::entryContext() const {
     moveentry::EntryContext c;
-    c.state = state_.get();
-    c.game = gameName_;
-    c.folder = gameDir_;
-    c.position = playerPosition_;
-    c.displayedRound = state_->round;
-    c.latestRound = latestRound_;
+    c.state = &session_.state();
+    c.game = session_.gameName();
+    c.folder = session_.gameDir();
+    c.position = session_.position();
+    c.displayedRound = session_.state().round;
+    c.latestRound = session_.latestRound();
     c.showNewMove = settings_.showNeuerZug != 0;
     return c;
 }
 
 void MainWindow::openMoveEntry() {
     // The game master's view of the round files has no move of its own.
-    if (!hasGame_ || playerPosition_ == 0) return;
+    if (!session_.hasGame() || session_.position() == 0) return;
     if (!moveEntry_) {
         moveEntry_ = new moveentry::MoveEntryDialog(presenter_, this);
         connect(moveEntry_, &moveentry::MoveEntryDialog::command, this, [this](int command) {
             // The map shows the new move from its own copy of the file: read it again first.
-            if (command == number(Command::RedrawMap)) map_->reloadNewMove(DataFolder(gameDir_));
+            if (command == number(Command::RedrawMap)) map_->reloadNewMove(DataFolder(session_.gameDir()));
             dispatch(command);
         });
     }
@@ -770,37 +703,38 @@ void MainWindow::openMoveEntry() {
 }
 
 void MainWindow::fieldDoubleClicked(int column, int row) {
-    if (!hasGame_) return;
-    const bool current = state_->round == latestRound_ && !isFinishedZat(latestZat_);
-    if ((!moveEntry_ || !moveEntry_->isVisible()) && current) dispatch(number(Command::MoveEntry));
+    if (!session_.hasGame()) return;
+    if ((!moveEntry_ || !moveEntry_->isVisible()) && session_.atCurrentRound()) dispatch(number(Command::MoveEntry));
     if (moveEntry_) moveEntry_->fieldDoubleClicked(column, row);
 }
 
 void MainWindow::showMoves() {
-    if (!hasGame_) return;
-    moveentry::ShowMovesDialog dialog(DataFolder(gameDir_), moveFileName(state_->round, playerPosition_), this);
+    if (!session_.hasGame()) return;
+    moveentry::ShowMovesDialog dialog(DataFolder(session_.gameDir()),
+                                      moveFileName(session_.state().round, session_.position()), this);
     dialog.exec();
 }
 
 void MainWindow::openMessages() {
-    if (!hasGame_ || playerPosition_ == 0) return;
-    moveentry::MessageDialog dialog(presenter_, *state_, playerPosition_, gameDir_,
-                                    moveFileName(latestRound_, playerPosition_), this);
+    if (!session_.hasGame() || session_.position() == 0) return;
+    moveentry::MessageDialog dialog(presenter_, session_.state(), session_.position(), session_.gameDir(),
+                                    moveFileName(session_.latestRound(), session_.position()), this);
     if (dialog.exec() == QDialog::Accepted) dispatch(number(Command::SendMove));
 }
 
 void MainWindow::openAlliances() {
-    if (!hasGame_ || playerPosition_ == 0) return;
-    moveentry::AllianceDialog dialog(presenter_, *state_, allies_, gameDir_, moveFileName(latestRound_, playerPosition_),
-                                     this);
+    if (!session_.hasGame() || session_.position() == 0) return;
+    moveentry::AllianceDialog dialog(presenter_, session_.state(), session_.allies(), session_.gameDir(),
+                                     moveFileName(session_.latestRound(), session_.position()), this);
     // Lines written are sent even when the window was closed without "OK".
     if (dialog.exec() == QDialog::Accepted || dialog.wrote()) dispatch(number(Command::SendMove));
 }
 
 void MainWindow::copyMove() {
-    if (!hasGame_ || playerPosition_ == 0) return;
-    const moveentry::ClipboardText copy = moveentry::clipboardText(
-        gameName_, state_->player(0).playerName.view(), playerPosition_, latestRound_, DataFolder(gameDir_));
+    if (!session_.hasGame() || session_.position() == 0) return;
+    const moveentry::ClipboardText copy =
+        moveentry::clipboardText(session_.gameName(), session_.state().player(0).playerName.view(), session_.position(),
+                                 session_.latestRound(), DataFolder(session_.gameDir()));
     if (!copy.refusal.empty()) {
         presenter_.show(BoxKind::Warning, QString(), fromGame(copy.refusal));
         return;
@@ -812,9 +746,9 @@ void MainWindow::copyMove() {
 void MainWindow::checkBeforeSending() {
     // The check reads the player's view of the latest round; an older round on display has
     // other clans. It only warns: the move is sent in any case.
-    if (playerPosition_ == 0 || state_->round != latestRound_) return;
-    const auto findings =
-        checkMoveFile(*state_, playerPosition_, DataFolder(gameDir_), moveFileName(latestRound_, playerPosition_));
+    if (session_.position() == 0 || session_.state().round != session_.latestRound()) return;
+    const auto findings = checkMoveFile(session_.state(), session_.position(), DataFolder(session_.gameDir()),
+                                        moveFileName(session_.latestRound(), session_.position()));
     if (!findings || findings->empty()) return;
     presenter_.show(BoxKind::Warning, QString(),
                     QStringLiteral("Die Prüfung des Zuges fand Folgendes; er wird trotzdem gesendet:\n") +

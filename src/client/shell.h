@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/game_session.h"
 #include "exchange/settings.h"
 #include "state/game_state.h"
 
@@ -31,12 +32,7 @@ struct PanelPlaces {
 };
 PanelPlaces layoutPanels(int width, int height, int infoWidth, int controlHeight);
 
-// The window titles. Names are Windows-1252.
-enum class TitleForm {
-    StartUp,    // start-up and after a new game
-    NextRound,  // after ">>": the player's form has two blanks before the name
-    GameList,   // a game loaded from the game list
-};
+// The window titles (their forms are the session's). Names are Windows-1252.
 QString windowTitle(TitleForm form, bool gameMaster, std::string_view gameName, std::string_view playerName,
                     int position, int round);
 // The title an evaluation leaves.

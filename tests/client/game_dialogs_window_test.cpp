@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/command.h"
+#include "desktop/command.h"
 #include "client/main_window.h"
 #include "desktop_support.h"
 #include "exchange/games.h"

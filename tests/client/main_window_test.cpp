@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/command.h"
+#include "desktop/command.h"
 #include "client/evaluation_dialog.h"
 #include "desktop/game_text.h"
 #include "client/info_dialog.h"

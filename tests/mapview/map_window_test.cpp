@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "../client/desktop_support.h"
-#include "client/command.h"
+#include "desktop/command.h"
 #include "client/main_window.h"
 #include "client/panels.h"
 #include "client/map_printing.h"
