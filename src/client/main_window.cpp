@@ -77,39 +77,6 @@ public:
     std::unique_ptr<exchange::ServerSession> connect() override { return std::make_unique<Session>(); }
 };
 
-struct MenuItem {
-    Command command;
-    const char* text;
-};
-struct MenuPopup {
-    const char* title;
-    std::vector<MenuItem> items;
-};
-
-const std::vector<MenuPopup>& menuPopups() {
-    static const std::vector<MenuPopup> popups = {
-        {"   Spiele   ", {{Command::GameList, "Liste der Spiele"}}},
-        {"   Züge   ",
-         {{Command::MoveEntry, "Zug-Eingabe"},
-          {Command::SendMove, "Aktuellen Zug senden"},
-          {Command::FetchAllMoves, "Züge holen"}}},
-        {"   Auswertungen   ",
-         {{Command::FetchResult, "Auswertungsergebnis holen"},
-          {Command::PublishEvaluation, "Auswertungsergebnisse senden"},
-          {Command::Evaluate, "Neue Runde berechnen"},
-          {Command::DeleteRound, "eine Runde löschen"},
-          {Command::NewGame, "Neues Spiel starten"}}},
-        {"   Drucken   ", {{Command::PrintMap, "Inselkarte"}}},
-        {"   Optionen   ",
-         {{Command::ChangePlayer, "Spieler wechseln"},
-          {Command::DataPath, "Pfad zu den Daten"},
-          {Command::ChoosePrinter, "Drucker wechseln"},
-          {Command::About, "About..."}}},
-        {"   Quit   ", {{Command::Quit, "Programm beenden"}}},
-    };
-    return popups;
-}
-
 constexpr int kInfoWidth = 300;
 constexpr int kControlHeight = 340;
 
@@ -165,17 +132,80 @@ void MainWindow::setSession(const std::string& userName, bool gameMasterMode, bo
     applyGreying();
 }
 
+const std::vector<MainWindow::CommandEntry>& MainWindow::commands() {
+    using W = MainWindow;
+    constexpr auto always = std::nullopt;
+    // The menu's popups in order, each item followed by a separator but the last; then the
+    // commands without a menu item, then the controls of the control panel.
+    static const std::vector<CommandEntry> table = {
+        {121, "   Spiele   ", "Liste der Spiele", [](W& w) { w.openGameList(); }, always},
+        {111, "   Züge   ", "Zug-Eingabe", [](W& w) { w.openMoveEntry(); }, always},
+        {151, "   Züge   ", "Aktuellen Zug senden", [](W& w) { w.sendMove(); }, Command::SendMove},
+        {153, "   Züge   ", "Züge holen", [](W& w) { w.fetchAllMoves(); }, Command::FetchAllMoves},
+        {152, "   Auswertungen   ", "Auswertungsergebnis holen", [](W& w) { w.fetchResult(); }, Command::FetchResult},
+        {154, "   Auswertungen   ", "Auswertungsergebnisse senden", [](W& w) { w.publishEvaluation(); },
+         Command::PublishEvaluation},
+        {115, "   Auswertungen   ", "Neue Runde berechnen", [](W& w) { w.evaluate(); }, Command::Evaluate},
+        {116, "   Auswertungen   ", "eine Runde löschen", [](W& w) { w.notFinished(); }, Command::DeleteRound},
+        {119, "   Auswertungen   ", "Neues Spiel starten",
+         [](W& w) {
+             if (!w.offlineMode()) w.openNewGame();
+         },
+         Command::NewGame},
+        {131, "   Drucken   ", "Inselkarte", [](W& w) { w.printMap(); }, always},
+        {141, "   Optionen   ", "Spieler wechseln", [](W& w) { w.openChangePlayer(); }, always},
+        {142, "   Optionen   ", "Pfad zu den Daten", [](W& w) { w.openDataPath(); }, always},
+        {144, "   Optionen   ", "Drucker wechseln", [](W& w) { w.choosePrinter(); }, always},
+        {146, "   Optionen   ", "About...", [](W& w) { w.showAbout(); }, always},
+        {161, "   Quit   ", "Programm beenden", [](W& w) { w.quit(); }, always},
+
+        {129, nullptr, nullptr, [](W& w) { w.showInfo(); }, always},
+        {155, nullptr, nullptr, [](W& w) { w.fetchEvaluationInput(); }, always},
+        {157, nullptr, nullptr, [](W& w) { w.openRegistration(); }, always},
+        {158, nullptr, nullptr, [](W& w) { w.showMoves(); }, always},
+        {601, nullptr, nullptr, [](W& w) { w.map_->viewport()->update(); }, always},
+        {621, nullptr, nullptr, [](W& w) { w.layoutPanels(); }, always},
+        {622, nullptr, nullptr, [](W& w) { w.createPanels(); }, always},
+        {624, nullptr, nullptr, [](W& w) { w.openMessages(); }, always},
+        {625, nullptr, nullptr, [](W& w) { w.openAlliances(); }, always},
+        {626, nullptr, nullptr, [](W& w) { w.openJoin(); }, always},
+
+        {401, nullptr, "<", [](W& w) { w.setZoom(zoomOut(w.zoom_)); }, always},
+        {402, nullptr, ">", [](W& w) { w.setZoom(zoomIn(w.zoom_)); }, always},
+        {403, nullptr, "<<", [](W& w) { w.previousRound(); }, always},
+        {404, nullptr, ">>", [](W& w) { w.nextRound(); }, always},
+        {411, nullptr, "Info", [](W& w) { w.dispatch(number(Command::Info)); }, always},
+        {412, nullptr, "Zug anzeigen", [](W& w) { w.dispatch(number(Command::ShowMoves)); }, always},
+        {413, nullptr, "Zugeingabe", [](W& w) { w.requireCurrentRound(number(Command::MoveEntry)); }, always},
+        {414, nullptr, "Tweet", [](W& w) { w.requireCurrentRound(number(Command::Messages)); }, always},
+        {415, nullptr, "Verbündete", [](W& w) { w.requireCurrentRound(number(Command::Alliances)); }, always},
+        {416, nullptr, "Auswertung holen", [](W& w) { w.dispatch(number(Command::FetchResult)); },
+         Command::FetchResult},
+        {417, nullptr, "Zug kopieren", [](W& w) { w.copyMove(); }, always},
+    };
+    return table;
+}
+
+const MainWindow::CommandEntry* MainWindow::command(int number) {
+    for (const CommandEntry& entry : commands())
+        if (entry.number == number) return &entry;
+    return nullptr;
+}
+
 void MainWindow::buildMenu() {
-    for (const MenuPopup& popup : menuPopups()) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(popup.title));
-        bool first = true;
-        for (const MenuItem& item : popup.items) {
-            if (!first) menu->addSeparator();
-            first = false;
-            QAction* action = menu->addAction(QString::fromUtf8(item.text));
-            action->setObjectName(QString::number(number(item.command)));
-            connect(action, &QAction::triggered, this, [this, n = number(item.command)] { dispatch(n); });
+    QMenu* menu = nullptr;
+    const char* title = nullptr;
+    for (const CommandEntry& entry : commands()) {
+        if (!entry.menu) continue;
+        if (!title || std::string_view(title) != entry.menu) {
+            title = entry.menu;
+            menu = menuBar()->addMenu(QString::fromUtf8(title));
+        } else {
+            menu->addSeparator();
         }
+        QAction* action = menu->addAction(QString::fromUtf8(entry.text));
+        action->setObjectName(QString::number(entry.number));
+        connect(action, &QAction::triggered, this, [this, n = entry.number] { dispatch(n); });
     }
 }
 
@@ -189,7 +219,10 @@ void MainWindow::createPanels() {
     client_->setObjectName(QStringLiteral("client"));
     setCentralWidget(client_);
     info_ = new InfoPanel(client_);
-    control_ = new ControlPanel(client_);
+    control_ = new ControlPanel(client_, [](int number) {
+        const CommandEntry* entry = command(number);
+        return entry ? entry->text : "";
+    });
     map_ = new MapPanel(client_);
     map_->setSettings(&settings_);
     map_->setStatistics(&statistics_);
@@ -256,15 +289,16 @@ void MainWindow::refreshStatus() {
 
 void MainWindow::applyGreying() {
     statusValid_ = false;
-    const auto grey = [this](Command c) {
-        if (QAction* a = menuAction(number(c))) a->setEnabled(session_.enabled(c));
-    };
-    for (Command c : {Command::FetchAllMoves, Command::PublishEvaluation, Command::Evaluate, Command::DeleteRound,
-                      Command::NewGame, Command::SendMove})
-        grey(c);
-    // The countdown enables it once the ZAT is reached.
-    if (!session_.hasGame() || session_.offlineMode()) grey(Command::FetchResult);
-    if (!session_.hasGame()) setEnabledIfChanged(control_->button(416), false);
+    for (const CommandEntry& entry : commands()) {
+        if (!entry.enabledAs) continue;
+        // The countdown enables fetching once the ZAT is reached.
+        if (*entry.enabledAs == Command::FetchResult && session_.hasGame() && !session_.offlineMode()) continue;
+        const bool enabled = session_.enabled(*entry.enabledAs);
+        if (entry.number >= 400 && entry.number < 500)
+            setEnabledIfChanged(control_->button(entry.number), enabled);
+        else if (QAction* a = menuAction(entry.number))
+            a->setEnabled(enabled);
+    }
 }
 
 void MainWindow::notFinished() {
@@ -272,37 +306,14 @@ void MainWindow::notFinished() {
                     QStringLiteral("Diese Funktion ist leider noch nicht fertiggestellt !"));
 }
 
-void MainWindow::dispatch(int command) {
+void MainWindow::dispatch(int number) {
     if (transferRunning()) return;
-    switch (static_cast<Command>(command)) {
-        case Command::Evaluate: evaluate(); break;
-        case Command::NewGame:
-            if (!session_.offlineMode()) openNewGame();
-            break;
-        case Command::GameList: openGameList(); break;
-        case Command::Info: showInfo(); break;
-        case Command::ChangePlayer: openChangePlayer(); break;
-        case Command::DataPath: openDataPath(); break;
-        case Command::About: showAbout(); break;
-        case Command::SendMove: sendMove(); break;
-        case Command::FetchResult: fetchResult(); break;
-        case Command::FetchAllMoves: fetchAllMoves(); break;
-        case Command::PublishEvaluation: publishEvaluation(); break;
-        case Command::FetchEvaluationInput: fetchEvaluationInput(); break;
-        case Command::Register: openRegistration(); break;
-        case Command::Quit: quit(); break;
-        case Command::RedrawMap: map_->viewport()->update(); break;
-        case Command::LayoutPanels: layoutPanels(); break;
-        case Command::CreatePanels: createPanels(); break;
-        case Command::Join: openJoin(); break;
-        case Command::MoveEntry: openMoveEntry(); break;
-        case Command::ShowMoves: showMoves(); break;
-        case Command::Messages: openMessages(); break;
-        case Command::Alliances: openAlliances(); break;
-        case Command::PrintMap: printMap(); break;
-        case Command::ChoosePrinter: choosePrinter(); break;
-        default: notFinished(); break;
-    }
+    const CommandEntry* entry = command(number);
+    // The controls' numbers are no commands of the menu and the dialogs.
+    if (!entry || (number >= 400 && number < 500))
+        notFinished();
+    else
+        entry->handler(*this);
 }
 
 bool MainWindow::startOnline() {
@@ -393,26 +404,16 @@ void MainWindow::controlUsed(int control) {
         dispatch(number(Command::RedrawMap));
         return;
     }
-    switch (control) {
-        case 157:
-        case 158:
-            (control == 157 ? settings_.showLetzterZug : settings_.showNeuerZug) =
-                control_->check(control)->isChecked();
-            dispatch(number(Command::RedrawMap));
-            break;
-        case 401: setZoom(zoomOut(zoom_)); break;
-        case 402: setZoom(zoomIn(zoom_)); break;
-        case 403: previousRound(); break;
-        case 404: nextRound(); break;
-        case 411: dispatch(number(Command::Info)); break;
-        case 412: dispatch(number(Command::ShowMoves)); break;
-        case 413: requireCurrentRound(number(Command::MoveEntry)); break;
-        case 414: requireCurrentRound(number(Command::Messages)); break;
-        case 415: requireCurrentRound(number(Command::Alliances)); break;
-        case 416: dispatch(number(Command::FetchResult)); break;
-        case 417: copyMove(); break;
-        default: notFinished(); break;
+    if (control == 157 || control == 158) {
+        (control == 157 ? settings_.showLetzterZug : settings_.showNeuerZug) = control_->check(control)->isChecked();
+        dispatch(number(Command::RedrawMap));
+        return;
     }
+    const CommandEntry* entry = control >= 400 && control < 500 ? command(control) : nullptr;
+    if (entry)
+        entry->handler(*this);
+    else
+        notFinished();
 }
 
 void MainWindow::requireCurrentRound(int command) {

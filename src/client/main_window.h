@@ -153,6 +153,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // One line of the table of commands: the menu's items, the commands without one, and the
+    // control panel's buttons (4xx), each with its number, its text, what it does and the
+    // session's rule that enables it.
+    struct CommandEntry {
+        int number;
+        const char* menu;  // the popup of the menu item; null: no menu item
+        const char* text;  // the menu item's or the button's text
+        void (*handler)(MainWindow&);
+        std::optional<Command> enabledAs;  // none: always enabled
+    };
+    static const std::vector<CommandEntry>& commands();
+    static const CommandEntry* command(int number);
+
     void buildMenu();
     void createPanels();
     void layoutPanels();
