@@ -22,10 +22,6 @@ inline constexpr const char* kReleaseDate = "19.05.2016";
 // The main window's place on a screen: 2 % in, 96 % wide, 92 % high.
 QRect mainWindowGeometry(const QRect& screen);
 
-// Moves a dialog, keeping its size, to the middle of the main window: each offset
-// truncated and raised to 3 when below 3.
-void centreDialog(QWidget* dialog, const QWidget* mainWindow);
-
 // Where layoutPanels puts the three visible panels in a client area of width × height.
 struct PanelPlaces {
     QRect info, control, map;

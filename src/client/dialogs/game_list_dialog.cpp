@@ -130,7 +130,8 @@ GameListDialog::GameListDialog(const exchange::Exchange& ex, Presenter& presente
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     refresh();
-    placeOverMain(*this, parent);
+    adjustSize();
+    placeDialog(*this, DialogPlace::OverMainSize, parent);
 }
 
 void GameListDialog::refresh() {

@@ -49,7 +49,8 @@ LoginDialog::LoginDialog(const exchange::Exchange& ex, const QString& username,
         accept();
     });
     password_->setFocus();
-    placeOnScreen(*this, 0.5);
+    adjustSize();
+    placeDialog(*this, DialogPlace::OnScreen, parent, 0.5);
 }
 
 std::string LoginDialog::username() const { return toGame(name_->text()).substr(0, 80); }
@@ -93,7 +94,8 @@ RegistrationDialog::RegistrationDialog(const exchange::Exchange& ex, QWidget* pa
     connect(okButton, &QPushButton::clicked, this, &RegistrationDialog::ok);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     name_->setFocus();
-    placeOnScreen(*this, 0.54);
+    adjustSize();
+    placeDialog(*this, DialogPlace::OnScreen, parent, 0.54);
 }
 
 std::string RegistrationDialog::username() const { return toGame(name_->text()).substr(0, 80); }

@@ -126,7 +126,8 @@ NewGameDialog::NewGameDialog(const exchange::Exchange& ex, Presenter& presenter,
     connect(okButton, &QPushButton::clicked, this, &NewGameDialog::ok);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     name_->setFocus();
-    placeOnScreen(*this, 0.5);
+    adjustSize();
+    placeDialog(*this, DialogPlace::OnScreen, parent, 0.5);
 }
 
 exchange::NewGameRequest NewGameDialog::request() const {
