@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/game_session.h"
 #include "desktop/transfer_runner.h"
 #include "exchange/server.h"
 #include "support/test_support.h"
@@ -38,6 +39,16 @@ inline void makeGame(const fs::path& dir, int rounds, int players = 3, const std
         run = torvinel::test::runGm({"evaluate", dir.string(), "--seed", std::to_string(11 + r)}, work, work);
         ASSERT_EQ(run.status, 0) << run.err;
     }
+}
+
+// A game to load: position (0: the game master's view), the round shown and the latest.
+inline GameToLoad gameToLoad(const fs::path& folder, int position, int round, int latest) {
+    GameToLoad g;
+    g.folder = folder;
+    g.position = position;
+    g.round = round;
+    g.latestRound = latest;
+    return g;
 }
 
 // Every file of a folder with its bytes.

@@ -18,12 +18,7 @@ namespace fs = std::filesystem;
 class GameSessionTest : public test::PlayedGameSuite {
 protected:
     GameToLoad game(const fs::path& folder, int position, int round, int latest) {
-        GameToLoad g;
-        g.folder = folder;
-        g.position = position;
-        g.round = round;
-        g.latestRound = latest;
-        return g;
+        return test::gameToLoad(folder, position, round, latest);
     }
     test::ScratchDir dir;
     RecordingNotices notices;

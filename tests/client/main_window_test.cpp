@@ -62,12 +62,7 @@ protected:
     }
 
     GameToLoad game(const fs::path& folder, int position, int round, int latest) {
-        GameToLoad g;
-        g.folder = folder;
-        g.position = position;
-        g.round = round;
-        g.latestRound = latest;
-        return g;
+        return test::gameToLoad(folder, position, round, latest);
     }
 
     QString label(MainWindow& w, int control) { return w.infoPanel()->value(control)->text(); }

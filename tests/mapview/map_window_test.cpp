@@ -86,12 +86,7 @@ protected:
         return s;
     }
     static GameToLoad game(const fs::path& folder, int position, int round, int latest) {
-        GameToLoad g;
-        g.folder = folder;
-        g.position = position;
-        g.round = round;
-        g.latestRound = latest;
-        return g;
+        return client::test::gameToLoad(folder, position, round, latest);
     }
     static fs::path gameDir() { return playedGame(); }
     // A game folder opened directly: offline, as the program does it.
