@@ -3,12 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QEvent>
-#include <QFileDialog>
 #include <QGuiApplication>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,38 +13,19 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <system_error>
-#include <fmt/printf.h>
 
-#include "client/about_dialog.h"
-#include "client/dialogs/game_list_dialog.h"
-#include "client/dialogs/join_dialog.h"
-#include "client/dialogs/login_dialog.h"
-#include "client/dialogs/new_game_dialog.h"
-#include "client/dialogs/player_dialogs.h"
 #include "desktop/command.h"
-#include "client/evaluation_dialog.h"
 #include "desktop/game_text.h"
-#include "client/info_dialog.h"
 #include "client/map_controller.h"
 #include "client/panels.h"
+#include "client/map_printing.h"
 #include "desktop/transfer_runner.h"
 #include "desktop/wait_cursor.h"
-#include "exchange/exchange_commands.h"
-#include "exchange/game_list.h"
 #include "exchange/install_paths.h"
 #include "exchange/zat.h"
-#include "moveentry/dialogs/alliance_dialog.h"
-#include "moveentry/dialogs/message_dialog.h"
-#include "moveentry/messages.h"
 #include "moveentry/dialogs/move_entry_dialog.h"
-#include "moveentry/dialogs/show_moves_dialog.h"
 #include "mapview/map_model.h"
-#include "client/map_printing.h"
-#include "client/printer_dialog.h"
-#include "state/map_view.h"
-#include "state/move_files.h"
 #include "state/game_folder.h"
-#include "state/round_file.h"
 #include "state/text.h"
 
 namespace torvinel::client {
@@ -316,86 +294,6 @@ void MainWindow::dispatch(int number) {
         entry->handler(*this);
 }
 
-bool MainWindow::startOnline() {
-    const std::optional<LoginSession> session = runLogin(*exchange_, fromGame(settings_.username), this);
-    // "Cancel" of the login or of the registration ends the program.
-    if (!session) return false;
-    setSession(session->username, session->gameMaster, session->offline);
-    openGameList();
-    return session_.hasGame();
-}
-
-void MainWindow::openGameList() {
-    GameListActions actions;
-    actions.join = [this](const std::string& game) {
-        selectedGame_ = game;
-        dispatch(number(Command::Join));
-        selectedGame_.clear();
-    };
-    actions.newGame = [this] { dispatch(number(Command::NewGame)); };
-    actions.load = [this](const std::string& game, const exchange::LoadedGame& found) {
-        GameToLoad load;
-        load.gameName = game;
-        load.folder = exchange_->localGameDir(game);
-        // The game master holds the round files of every position.
-        load.position = session_.gameMasterMode() ? 0 : found.position;
-        load.round = load.latestRound = found.round;
-        load.title = TitleForm::GameList;
-        return loadGame(load);
-    };
-    GameListDialog dialog(*exchange_, presenter_, session_.offlineMode(), session_.gameMasterMode(), std::move(actions),
-                          this);
-    dialog.exec();
-    // Without a game there is nothing to show: "Schließen" ends the program as 161 does.
-    if (!session_.hasGame()) dispatch(number(Command::Quit));
-}
-
-void MainWindow::openNewGame() {
-    if (session_.offlineMode()) return;
-    NewGameDialog dialog(*exchange_, presenter_, [this] { return now(); }, nameLists(), seedFromClock,
-                         this);
-    dialog.exec();
-    if (session_.hasGame()) setTitle(TitleForm::StartUp, session_.state().round);
-}
-
-void MainWindow::openJoin() {
-    if (selectedGame_.empty()) return;
-    JoinDialog dialog(*exchange_, selectedGame_, settings_.username, nameLists(), this);
-    dialog.exec();
-}
-
-void MainWindow::openRegistration() {
-    RegistrationDialog dialog(*exchange_, this);
-    // A registered user goes on online, never as the game master.
-    if (dialog.exec() == QDialog::Accepted) setSession(dialog.username(), false, false);
-}
-
-void MainWindow::openDataPath() {
-    DataPathDialog dialog(settings_.dataPath, this);
-    // Takes effect at the next start; stored only by "Programm beenden".
-    if (dialog.exec() == QDialog::Accepted) settings_.dataPath = dialog.dataPath();
-}
-
-void MainWindow::openChangePlayer() {
-    if (!session_.hasGame()) return;
-    ChangePlayerDialog dialog(
-        presenter_, session_.position(), setup_.serverConfig.masterPassword,
-        [this](int p) { return ownsPosition(session_.state(), p, settings_.username, session_.gameMasterMode()); },
-        this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    changePlayer(dialog.position());
-}
-
-bool MainWindow::changePlayer(int position) {
-    // Loaded all at once with its move files and title, or not at all.
-    const std::optional<GameToLoad> load = session_.positionToLoad(position);
-    if (load && loadGame(*load)) return true;
-    presenter_.show(BoxKind::Warning, QString(),
-                    fromGame(fmt::sprintf("Partie '%s' : Runde %d für Spieler %d konnte nicht geladen werden !"_cp,
-                                          session_.gameName(), std::max(load ? load->round : 0, 0), position)));
-    return false;
-}
-
 void MainWindow::controlUsed(int control) {
     if (transferRunning()) return;
     if (control >= 111 && control <= 124) {
@@ -422,27 +320,6 @@ void MainWindow::requireCurrentRound(int command) {
         return;
     }
     dispatch(command);
-}
-
-void MainWindow::setPrinters(std::unique_ptr<PrinterSource> printers) { printers_ = std::move(printers); }
-
-PrinterSource& MainWindow::printers() {
-    if (!printers_) printers_ = makeSystemPrinters();
-    return *printers_;
-}
-
-void MainWindow::printMap() {
-    if (!session_.hasGame()) return;
-    // The print has its own origin (1, 1) and zoom 2.0; the screen's stay as they are.
-    printIslandMap(presenter_, printers(), map_->renderer(), map_->model(), map_->drawOptions(), [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF speichern"), QStringLiteral("Inselkarte.pdf"),
-                                            QStringLiteral("PDF (*.pdf)"));
-    });
-}
-
-void MainWindow::choosePrinter() {
-    PrinterDialog dialog(printers(), this);
-    dialog.exec();
 }
 
 void MainWindow::setZoom(double factor) {
@@ -535,74 +412,6 @@ void MainWindow::updateStatistics() {
     statistics_.update({session_.gameDir(), session_.state().round, session_.position()}, presenter_);
 }
 
-void MainWindow::refreshMoveState() {
-    auto state = session_.moveState();
-    if (const auto* text = std::get_if<std::string>(&state)) {
-        setTextIfChanged(info_->value(333), fromGame(*text));
-        return;
-    }
-    auto* query = std::get_if<GameSession::MoveStateQuery>(&state);
-    if (!query) return;
-    // Read in the background: the window does not wait for the server. An answer that comes
-    // after the move changed (another game, a transfer) is not shown.
-    TransferRunner::start<int>(
-        this, server_, *exchange_,
-        [game = query->game, file = query->file](const exchange::Exchange& ex) {
-            return exchange::checkRemoteFile(ex, game, file);
-        },
-        [this, key = query->key, file = query->file](int code) {
-            if (session_.wantsMoveState(key))
-                setTextIfChanged(info_->value(333), fromGame(exchange::moveStateText(code, file)));
-        });
-}
-
-void MainWindow::evaluate() {
-    if (!session_.hasGame()) return;
-    if (exchange::gameIsOver(session_.state())) {
-        presenter_.show(BoxKind::Warning, QString(), QStringLiteral("Das Spiel ist bereits beendet !"));
-        return;
-    }
-    EvaluationDialog::Request request;
-    request.folder = session_.gameDir();
-    request.round = session_.latestRound();
-    request.lists = nameLists().dir();
-    request.seed = evaluationSeed_;
-    request.paced = evaluationPaced_;
-    EvaluationDialog dialog(request, presenter_, this);
-    dialog.exec();
-    // Only an evaluation that put its files into place moves the game on.
-    if (!dialog.succeeded()) return;
-    setWindowTitle(evaluationTitle(session_.gameMasterMode(), session_.state().player(0).playerName.view(),
-                                   session_.latestRound() + 1));
-    applyGreying();
-    nextRound();
-    if (session_.state().round > 0) {
-        const bool over = exchange::gameIsOver(session_.state());
-        exchange::setGameStatus(gamesRoot(), session_.gameName(), over ? "finished" : "running");
-    }
-}
-
-void MainWindow::showInfo() {
-    if (!session_.hasGame()) return;
-    InfoDialog dialog(session_.state(), session_.position() == 0, DataFolder(session_.gameDir()), session_.position(),
-                      presenter_, this);
-    dialog.exec();
-}
-
-void MainWindow::showAbout() {
-    AboutDialog dialog(this);
-    dialog.exec();
-}
-
-TransferRunner MainWindow::transfers() {
-    return TransferRunner(*exchange_, [bar = statusBar()](const QString& text) {
-        if (text.isEmpty())
-            bar->clearMessage();
-        else
-            bar->showMessage(text);
-    });
-}
-
 void MainWindow::closeEvent(QCloseEvent* event) {
     // The window waits for the transfer's end.
     if (transferRunning()) {
@@ -612,148 +421,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void MainWindow::sendMove() {
-    if (!session_.hasGame() || session_.offlineMode()) return;
-    checkBeforeSending();
-    const int code = runTransfer(
-        [game = session_.gameName(), round = session_.latestRound(), position = session_.position()](
-            const exchange::Exchange& ex, ProgressSink&) { return exchange::sendMove(ex, game, round, position); });
-    if (!exchange::gameIsOver(session_.state()))
-        setTextIfChanged(info_->value(333), fromGame(exchange::moveStateText(
-                                                code, moveFileName(session_.latestRound(), session_.position()))));
-}
-
-void MainWindow::fetchResult() {
-    if (!session_.hasGame() || session_.offlineMode()) return;
-    const auto outcome =
-        runTransfer([lists = nameLists(), game = session_.gameName(), round = session_.latestRound(),
-                     position = session_.position()](const exchange::Exchange& ex, ProgressSink& progress) {
-            exchange::EvaluationTools tools{lists, progress, std::nullopt, nullptr, nullptr};
-            return exchange::fetchResult(ex, game, round, position, tools);
-        });
-    if (outcome == exchange::FetchOutcome::Downloaded || outcome == exchange::FetchOutcome::Evaluated) nextRound();
-}
-
-void MainWindow::fetchAllMoves() {
-    if (!session_.hasGame() || session_.offlineMode()) return;
-    // A copy of the state: the window's own may change while the transfer runs. It is large:
-    // on the heap.
-    runTransfer([state = std::make_shared<const GameState>(session_.state()), game = session_.gameName(),
-                 round = session_.latestRound()](const exchange::Exchange& ex, ProgressSink&) {
-        exchange::fetchAllMoves(ex, *state, game, round);
-    });
-}
-
-void MainWindow::publishEvaluation() {
-    if (!session_.hasGame() || session_.offlineMode()) return;
-    const bool over = exchange::gameIsOver(session_.state());
-    const int players = session_.state().playerCount;
-    runTransfer([over, players, game = session_.gameName(), round = session_.latestRound(),
-                 master = session_.gameMasterMode()](const exchange::Exchange& ex, ProgressSink&) {
-        const bool uploaded = exchange::publishEvaluation(ex, game, round, players);
-        // The game list on the server must show the new round, or players are still offered
-        // to join a running game.
-        if (uploaded && master && exchange::fetchGameList(ex)) {
-            if (exchange::markEvaluated(ex.localGameList(), game, round, over, ex.notices)) exchange::putGameList(ex);
-        }
-    });
-}
-
-void MainWindow::fetchEvaluationInput() {
-    if (!session_.hasGame() || session_.offlineMode()) return;
-    const int players = session_.state().playerCount;
-    runTransfer(
-        [players, game = session_.gameName(), round = session_.latestRound()](
-            const exchange::Exchange& ex, ProgressSink&) { exchange::fetchEvaluationInput(ex, game, round, players); });
-}
-
 void MainWindow::quit() {
     settings_.graphicFactor = zoom_;
     exchange::writeSettings(settings_, settingsFile());
     close();
-}
-
-}  // namespace torvinel::client
-
-namespace torvinel::client {
-
-moveentry::EntryContext MainWindow::entryContext() const {
-    moveentry::EntryContext c;
-    c.state = &session_.state();
-    c.game = session_.gameName();
-    c.folder = session_.gameDir();
-    c.position = session_.position();
-    c.displayedRound = session_.state().round;
-    c.latestRound = session_.latestRound();
-    c.showNewMove = settings_.showNeuerZug != 0;
-    return c;
-}
-
-void MainWindow::openMoveEntry() {
-    // The game master's view of the round files has no move of its own.
-    if (!session_.hasGame() || session_.position() == 0) return;
-    if (!moveEntry_) {
-        moveEntry_ = new moveentry::MoveEntryDialog(presenter_, this);
-        connect(moveEntry_, &moveentry::MoveEntryDialog::command, this, [this](int command) {
-            // The map shows the new move from its own copy of the file: read it again first.
-            if (command == number(Command::RedrawMap)) map_->reloadNewMove(DataFolder(session_.gameDir()));
-            dispatch(command);
-        });
-    }
-    moveEntry_->open(entryContext());
-}
-
-void MainWindow::fieldDoubleClicked(int column, int row) {
-    if (!session_.hasGame()) return;
-    if ((!moveEntry_ || !moveEntry_->isVisible()) && session_.atCurrentRound()) dispatch(number(Command::MoveEntry));
-    if (moveEntry_) moveEntry_->fieldDoubleClicked(column, row);
-}
-
-void MainWindow::showMoves() {
-    if (!session_.hasGame()) return;
-    moveentry::ShowMovesDialog dialog(DataFolder(session_.gameDir()),
-                                      moveFileName(session_.state().round, session_.position()), this);
-    dialog.exec();
-}
-
-void MainWindow::openMessages() {
-    if (!session_.hasGame() || session_.position() == 0) return;
-    moveentry::MessageDialog dialog(presenter_, session_.state(), session_.position(), session_.gameDir(),
-                                    moveFileName(session_.latestRound(), session_.position()), this);
-    if (dialog.exec() == QDialog::Accepted) dispatch(number(Command::SendMove));
-}
-
-void MainWindow::openAlliances() {
-    if (!session_.hasGame() || session_.position() == 0) return;
-    moveentry::AllianceDialog dialog(presenter_, session_.state(), session_.allies(), session_.gameDir(),
-                                     moveFileName(session_.latestRound(), session_.position()), this);
-    // Lines written are sent even when the window was closed without "OK".
-    if (dialog.exec() == QDialog::Accepted || dialog.wrote()) dispatch(number(Command::SendMove));
-}
-
-void MainWindow::copyMove() {
-    if (!session_.hasGame() || session_.position() == 0) return;
-    const moveentry::ClipboardText copy =
-        moveentry::clipboardText(session_.gameName(), session_.state().player(0).playerName.view(), session_.position(),
-                                 session_.latestRound(), DataFolder(session_.gameDir()));
-    if (!copy.refusal.empty()) {
-        presenter_.show(BoxKind::Warning, QString(), fromGame(copy.refusal));
-        return;
-    }
-    QGuiApplication::clipboard()->setText(fromGame(copy.text));
-    presenter_.show(BoxKind::Information, QString(), QStringLiteral("Dein Zug wurde in die Zwischenablage kopiert"));
-}
-
-void MainWindow::checkBeforeSending() {
-    // The check reads the player's view of the latest round; an older round on display has
-    // other clans. It only warns: the move is sent in any case.
-    if (session_.position() == 0 || session_.state().round != session_.latestRound()) return;
-    const auto findings = checkMoveFile(session_.state(), session_.position(), DataFolder(session_.gameDir()),
-                                        moveFileName(session_.latestRound(), session_.position()));
-    if (!findings || findings->empty()) return;
-    presenter_.show(BoxKind::Warning, QString(),
-                    QStringLiteral("Die Prüfung des Zuges fand Folgendes; er wird trotzdem gesendet:\n") +
-                        moveentry::findingsText(*findings));
 }
 
 }  // namespace torvinel::client
