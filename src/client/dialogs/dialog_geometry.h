@@ -1,5 +1,5 @@
 #pragma once
-// Where dialogs open: one helper for every dialog of the desktop.
+// Where dialogs open: one function places every dialog of the desktop.
 
 class QWidget;
 
