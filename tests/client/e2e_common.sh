@@ -20,6 +20,14 @@ begin_e2e() {
   trap end_e2e EXIT
 }
 
+# begin_e2e for the scripts against the FTP server: skipped (77) without pyftpdlib too; makes
+# the screenshots' folder $out.
+begin_online_e2e() {
+  begin_e2e "$@"
+  "$python" -c 'import pyftpdlib' 2>/dev/null || { echo "skipped: pyftpdlib is not installed"; exit 77; }
+  mkdir -p "$out"
+}
+
 # Waits until each process has gone, so that a display or port is free again before the
 # next script starts.
 end_e2e() {
