@@ -7,6 +7,7 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
+#include "client/dialogs/dialog_geometry.h"
 #include "client/shell.h"
 
 // The resources live in a static library: they are registered by name once.
@@ -50,7 +51,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(ok, 0, Qt::AlignCenter);
     setFixedSize(sizeHint());
-    centreDialog(this, parent);
+    placeDialog(*this, DialogPlace::OverMain, parent);
 }
 
 }  // namespace torvinel::client

@@ -1,3 +1,4 @@
+#include "desktop/transfer_runner.h"
 #include "client/desktop_app.h"
 
 #include <QApplication>
@@ -139,7 +140,9 @@ int runDesktop(int argc, char** argv) {
         if (auto config = exchange::loadServerConfig(ini, std::getenv, std::nullopt,
                                                      error)) {
             setup.serverConfig = *config;
-            setup.server = exchange::makeServer(*config);
+            // Escape during a transfer ends its wait.
+            setup.serverConfig.cancelled = transferCancelRequested;
+            setup.server = exchange::makeServer(setup.serverConfig);
         }
     }
 

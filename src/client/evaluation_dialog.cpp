@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "desktop/game_text.h"
+#include "client/dialogs/dialog_geometry.h"
 #include "client/shell.h"
 #include "evaluation/folder_evaluation.h"
 #include "state/game_state.h"
@@ -103,7 +104,7 @@ EvaluationDialog::EvaluationDialog(Request request, Presenter& presenter, QWidge
         progress_->setText(text);
     });
     adjustSize();
-    centreDialog(this, parent);
+    placeDialog(*this, DialogPlace::OverMain, parent);
 }
 
 EvaluationDialog::~EvaluationDialog() {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "desktop/game_text.h"
+#include "client/dialogs/dialog_geometry.h"
 #include "client/shell.h"
 #include "state/game_folder.h"
 
@@ -159,7 +160,7 @@ InfoDialog::InfoDialog(const GameState& state, bool gameMasterView, const DataFo
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(ok, 0, Qt::AlignCenter);
     adjustSize();
-    centreDialog(this, parent);
+    placeDialog(*this, DialogPlace::OverMain, parent);
 }
 
 }  // namespace torvinel::client

@@ -1,6 +1,6 @@
 #pragma once
-// The main window "Torvinel Explorer": menu, the five panels, the command dispatch and the
-// session of the loaded game.
+// The main window "Torvinel Explorer": menu, the five panels and the command dispatch; it
+// shows the session of the loaded game and runs its server work through the transfer runner.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -13,7 +13,9 @@
 #include <string>
 #include <tuple>
 
+#include "desktop/game_session.h"
 #include "desktop/presenter.h"
+#include "desktop/transfer_runner.h"
 #include "client/shell.h"
 #include "exchange/server.h"
 #include "exchange/settings.h"
@@ -51,16 +53,6 @@ struct ShellSetup {
     bool readSettingsFile = true;
 };
 
-// A game to show, read completely before the window switches to it.
-struct GameToLoad {
-    std::string gameName;          // Windows-1252; empty: the name the file holds
-    std::filesystem::path folder;  // the game's local folder
-    int position = 0;              // 0: the game master's view of the round files
-    int round = 0;                 // the round to show
-    int latestRound = 0;           // the highest round known
-    TitleForm title = TitleForm::StartUp;
-};
-
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -74,23 +66,24 @@ public:
     // panels and title change only after its file was read. False (and nothing changed)
     // when it could not be read.
     bool loadGame(const GameToLoad& game);
-    bool hasGame() const { return hasGame_; }
+    bool hasGame() const { return session_.hasGame(); }
 
     // The session, fixed by the login (or by opening a game folder directly).
     void setSession(const std::string& userName, bool gameMasterMode, bool offlineMode);
     const std::string& userName() const { return settings_.username; }
-    bool gameMasterMode() const { return gameMasterMode_; }
-    bool offlineMode() const { return offlineMode_; }
+    bool gameMasterMode() const { return session_.gameMasterMode(); }
+    bool offlineMode() const { return session_.offlineMode(); }
     bool legacyLayout() const { return exchange_->legacyLayout; }
 
     // The loaded game.
-    const GameState& state() const { return *state_; }
-    const std::string& gameName() const { return gameName_; }
-    const std::filesystem::path& gameDir() const { return gameDir_; }
-    int playerPosition() const { return playerPosition_; }
-    int displayedRound() const { return state_->round; }
-    int latestRound() const { return latestRound_; }
-    bool zatReached() const { return zatReached_; }
+    const GameSession& session() const { return session_; }
+    const GameState& state() const { return session_.state(); }
+    const std::string& gameName() const { return session_.gameName(); }
+    const std::filesystem::path& gameDir() const { return session_.gameDir(); }
+    int playerPosition() const { return session_.position(); }
+    int displayedRound() const { return session_.displayedRound(); }
+    int latestRound() const { return session_.latestRound(); }
+    bool zatReached() const { return session_.zatReached(); }
 
     // What the dialogs work with.
     Presenter& presenter() { return presenter_; }
@@ -149,7 +142,7 @@ public:
 
     // The move entry (111) while it exists, and the allies as the dialogs change them.
     moveentry::MoveEntryDialog* moveEntry() const { return moveEntry_; }
-    const AllyList& allies() const { return allies_; }
+    const AllyList& allies() const { return session_.allies(); }
 
     // Sets the title in one of its forms for the loaded game.
     void setTitle(TitleForm form, int round);
@@ -160,6 +153,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // One line of the table of commands: the menu's items, the commands without one, and the
+    // control panel's buttons (4xx), each with its number, its text, what it does and the
+    // session's rule that enables it.
+    struct CommandEntry {
+        int number;
+        const char* menu;  // the popup of the menu item; null: no menu item
+        const char* text;  // the menu item's or the button's text
+        void (*handler)(MainWindow&);
+        std::optional<Command> enabledAs;  // none: always enabled
+    };
+    static const std::vector<CommandEntry>& commands();
+    static const CommandEntry* command(int number);
+
     void buildMenu();
     void createPanels();
     void layoutPanels();
@@ -168,7 +174,8 @@ private:
     void controlUsed(int control);
     void previousRound();
     void nextRound();
-    bool showRound(int round);
+    // After the session changed the round: the panels follow, or the round shown stays.
+    void roundShown(bool shown);
     void refreshPanels();
     // Loads the charts of the chosen view kind 3-14 for the shown round, once per change.
     void updateStatistics();
@@ -196,13 +203,18 @@ private:
     void checkBeforeSending();
     void printMap();
     void choosePrinter();
-    // Runs a piece of server work on a thread of its own, with the wait cursor; boxes and
-    // questions are shown on the window's thread, progress in the status line.
-    void runTransfer(const std::function<void(const exchange::Exchange&, ProgressSink&)>& work);
-    // Reads a round of the loaded kind into a fresh state; none (with the notices) when it
-    // cannot be read.
-    std::unique_ptr<GameState> readRound(const DataFolder& folder, int round, int position, int latestRound,
-                                         std::string_view latestZat);
+    // The runner of the window's server work: progress in the status line.
+    TransferRunner transfers();
+    // Runs a piece of server work through it; the move's state is asked for again afterwards,
+    // as the transfer may have changed it.
+    template <class Work>
+    auto runTransfer(Work work) {
+        struct Forget {
+            GameSession& session;
+            ~Forget() { session.forgetMoveState(); }
+        } forget{session_};
+        return transfers().run(std::move(work));
+    }
 
     Presenter& presenter_;
     ShellSetup setup_;
@@ -211,32 +223,16 @@ private:
     std::shared_ptr<exchange::Server> server_;
     std::unique_ptr<exchange::Exchange> exchange_;
 
-    std::unique_ptr<GameState> state_;
-    AllyList allies_;
-    AllyList readAllies_;  // those of the round last read, taken over when it is shown
+    GameSession session_;
     QPointer<moveentry::MoveEntryDialog> moveEntry_;
-    ResultCache cache_;
     // The charts of the view kinds 3-14, loaded when such a kind is chosen or the round changes.
     mapview::StatisticsView statistics_;
-    bool hasGame_ = false;
-    std::string gameName_;
-    std::filesystem::path gameDir_;
-    int playerPosition_ = 0;
-    int latestRound_ = 0;
-    std::string latestZat_;  // the ZAT as the latest round names it
-    // The move (game, round, position) whose state on the server the info panel shows.
-    using MoveStateKey = std::tuple<std::string, int, int>;
-    std::optional<MoveStateKey> moveStateOf_;
     std::string selectedGame_;
-    bool gameMasterMode_ = false;
-    bool offlineMode_ = false;
-    bool zatReached_ = false;
     double zoom_ = 1.0;
 
     std::optional<std::uint32_t> evaluationSeed_;
     bool evaluationPaced_ = true;
     bool refreshing_ = false;
-    bool busy_ = false;  // a transfer runs on its own thread
     bool statusValid_ = false;
     long long statusMinute_ = 0;
 

@@ -109,7 +109,7 @@ void InfoPanel::fill(const GameState& state, bool gameMasterView) {
     for (int i = 0; i < 100; ++i) messages_->addItem(QStringLiteral(" "));
 }
 
-ControlPanel::ControlPanel(QWidget* parent) : QWidget(parent) {
+ControlPanel::ControlPanel(QWidget* parent, const std::function<const char*(int)>& text) : QWidget(parent) {
     setObjectName(QStringLiteral("ControlPanel"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
@@ -139,8 +139,8 @@ ControlPanel::ControlPanel(QWidget* parent) : QWidget(parent) {
     }
     layout->addLayout(checks);
 
-    const auto makeButton = [this](int number, const char* text) {
-        auto* b = new QPushButton(QString::fromUtf8(text), this);
+    const auto makeButton = [this, &text](int number, const char* caption = nullptr) {
+        auto* b = new QPushButton(QString::fromUtf8(caption ? caption : text(number)), this);
         b->setObjectName(name(number));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, number] { emit control(number); });
@@ -149,16 +149,16 @@ ControlPanel::ControlPanel(QWidget* parent) : QWidget(parent) {
 
     auto* zoom = new QHBoxLayout;
     zoom->addWidget(plainLabel(QStringLiteral("Grafikfaktor :"), this));
-    zoom->addWidget(makeButton(401, "<"));
+    zoom->addWidget(makeButton(401));
     zoomLabel_ = valueLabel(301, this);
     zoomLabel_->setAlignment(Qt::AlignCenter);
     zoom->addWidget(zoomLabel_);
-    zoom->addWidget(makeButton(402, ">"));
+    zoom->addWidget(makeButton(402));
     layout->addLayout(zoom);
 
     auto* rounds = new QHBoxLayout;
     rounds->addWidget(plainLabel(QStringLiteral("Runde :"), this));
-    rounds->addWidget(makeButton(403, "<<"));
+    rounds->addWidget(makeButton(403));
     QPushButton* back = makeButton(405, "<");
     back->setEnabled(false);
     rounds->addWidget(back);
@@ -168,17 +168,17 @@ ControlPanel::ControlPanel(QWidget* parent) : QWidget(parent) {
     QPushButton* forward = makeButton(406, ">");
     forward->setEnabled(false);
     rounds->addWidget(forward);
-    rounds->addWidget(makeButton(404, ">>"));
+    rounds->addWidget(makeButton(404));
     layout->addLayout(rounds);
 
     auto* actions = new QGridLayout;
-    actions->addWidget(makeButton(411, "Info"), 0, 0);
-    actions->addWidget(makeButton(412, "Zug anzeigen"), 0, 1);
-    actions->addWidget(makeButton(413, "Zugeingabe"), 1, 0);
-    actions->addWidget(makeButton(414, "Tweet"), 1, 1);
-    actions->addWidget(makeButton(415, "Verbündete"), 2, 0);
-    actions->addWidget(makeButton(417, "Zug kopieren"), 2, 1);
-    actions->addWidget(makeButton(416, "Auswertung holen"), 3, 0, 1, 2);
+    actions->addWidget(makeButton(411), 0, 0);
+    actions->addWidget(makeButton(412), 0, 1);
+    actions->addWidget(makeButton(413), 1, 0);
+    actions->addWidget(makeButton(414), 1, 1);
+    actions->addWidget(makeButton(415), 2, 0);
+    actions->addWidget(makeButton(417), 2, 1);
+    actions->addWidget(makeButton(416), 3, 0, 1, 2);
     layout->addLayout(actions);
     layout->addStretch(1);
 }

@@ -51,7 +51,8 @@ private:
 class ControlPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit ControlPanel(QWidget* parent = nullptr);
+    // text: the caption of the button of a number, from the window's table of commands.
+    ControlPanel(QWidget* parent, const std::function<const char*(int)>& text);
     QLabel* zoomLabel() const { return zoomLabel_; }
     QLabel* roundLabel() const { return roundLabel_; }
     QPushButton* button(int control) const;

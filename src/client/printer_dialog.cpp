@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "client/dialogs/dialog_geometry.h"
 #include "client/shell.h"
 #include "client/map_printing.h"
 
@@ -43,7 +44,7 @@ PrinterDialog::PrinterDialog(PrinterSource& printers, QWidget* parent) : QDialog
     button(401, QStringLiteral("Setup...."), 2)->setEnabled(false);
     connect(list_, &QListWidget::itemDoubleClicked, this, &PrinterDialog::choose);
     adjustSize();
-    if (parent) centreDialog(this, parent);
+    placeDialog(*this, DialogPlace::OverMain, parent);
 }
 
 void PrinterDialog::choose() {

@@ -6,7 +6,6 @@
 #include <map>
 #include <system_error>
 
-#include "client/dialogs/dialog_geometry.h"
 #include "desktop/game_text.h"
 #include "exchange/install_paths.h"
 #include "state/game_folder.h"
@@ -20,14 +19,6 @@ QRect mainWindowGeometry(const QRect& screen) {
     const auto part = [](int whole, double share) { return static_cast<int>(whole * share); };
     return QRect(part(screen.width(), 0.02), part(screen.height(), 0.02), part(screen.width(), 0.96),
                  part(screen.height(), 0.92));
-}
-
-void centreDialog(QWidget* dialog, const QWidget* mainWindow) {
-    if (!dialog || !mainWindow) return;
-    const int x = centredDialogX(mainWindow->width(), dialog->width());
-    const int y = centredDialogX(mainWindow->height(), dialog->height());
-    // Dialogs are placed on the screen: the offsets count from the main window's corner.
-    dialog->move(mainWindow->geometry().x() + x, mainWindow->geometry().y() + y);
 }
 
 PanelPlaces layoutPanels(int width, int height, int infoWidth, int controlHeight) {

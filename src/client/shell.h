@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "desktop/game_session.h"
 #include "exchange/settings.h"
 #include "state/game_state.h"
 
@@ -21,22 +22,13 @@ inline constexpr const char* kReleaseDate = "19.05.2016";
 // The main window's place on a screen: 2 % in, 96 % wide, 92 % high.
 QRect mainWindowGeometry(const QRect& screen);
 
-// Moves a dialog, keeping its size, to the middle of the main window: each offset
-// truncated and raised to 3 when below 3.
-void centreDialog(QWidget* dialog, const QWidget* mainWindow);
-
 // Where layoutPanels puts the three visible panels in a client area of width × height.
 struct PanelPlaces {
     QRect info, control, map;
 };
 PanelPlaces layoutPanels(int width, int height, int infoWidth, int controlHeight);
 
-// The window titles. Names are Windows-1252.
-enum class TitleForm {
-    StartUp,    // start-up and after a new game
-    NextRound,  // after ">>": the player's form has two blanks before the name
-    GameList,   // a game loaded from the game list
-};
+// The window titles (their forms are the session's). Names are Windows-1252.
 QString windowTitle(TitleForm form, bool gameMaster, std::string_view gameName, std::string_view playerName,
                     int position, int round);
 // The title an evaluation leaves.

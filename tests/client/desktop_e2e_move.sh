@@ -16,9 +16,7 @@ torvinel=$1 gm=$2 ftp_script=$3 out=$4 wm=${5:-}
 python=/usr/bin/python3
 # shellcheck source=e2e_common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
-begin_e2e e2e-move Xvfb xdotool xclip import compare "$python" $wm
-"$python" -c 'import pyftpdlib' 2>/dev/null || { echo "skipped: pyftpdlib is not installed"; exit 77; }
-mkdir -p "$out"
+begin_online_e2e e2e-move Xvfb xdotool xclip import compare "$python" $wm
 
 start_online_game || fail "the server or the game could not be set up"
 server_game=$root/html/Torvinel/Games/Nebelsee

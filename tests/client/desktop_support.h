@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/game_session.h"
+#include "desktop/transfer_runner.h"
 #include "exchange/server.h"
 #include "support/test_support.h"
 
@@ -37,6 +39,16 @@ inline void makeGame(const fs::path& dir, int rounds, int players = 3, const std
         run = torvinel::test::runGm({"evaluate", dir.string(), "--seed", std::to_string(11 + r)}, work, work);
         ASSERT_EQ(run.status, 0) << run.err;
     }
+}
+
+// A game to load: position (0: the game master's view), the round shown and the latest.
+inline GameToLoad gameToLoad(const fs::path& folder, int position, int round, int latest) {
+    GameToLoad g;
+    g.folder = folder;
+    g.position = position;
+    g.round = round;
+    g.latestRound = latest;
+    return g;
 }
 
 // Every file of a folder with its bytes.
@@ -79,10 +91,20 @@ private:
     std::unique_ptr<exchange::Server> inner_;
 };
 
+// Runs work on the next modal dialog that waits for the person: once the event loop runs
+// again with a modal dialog open and no transfer running (a dialog may fetch before it
+// opens, and the person's input waits while a transfer runs).
+inline void inNextModalWidget(std::function<void(QWidget*)> work, int tries = 20000) {
+    QTimer::singleShot(0, [work = std::move(work), tries]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        if ((transferRunning() || !modal) && tries > 0) return inNextModalWidget(std::move(work), tries - 1);
+        work(modal);
+    });
+}
+
 // Clicks a button of the modal dialog that is open once the event loop runs again.
 inline void clickInNextModal(const QString& buttonName) {
-    QTimer::singleShot(0, [buttonName] {
-        QWidget* modal = QApplication::activeModalWidget();
+    inNextModalWidget([buttonName](QWidget* modal) {
         ASSERT_NE(modal, nullptr);
         auto* button = modal->findChild<QAbstractButton*>(buttonName);
         ASSERT_NE(button, nullptr);

@@ -20,6 +20,14 @@ begin_e2e() {
   trap end_e2e EXIT
 }
 
+# begin_e2e for the scripts against the FTP server: skipped (77) without pyftpdlib too; makes
+# the screenshots' folder $out.
+begin_online_e2e() {
+  begin_e2e "$@"
+  "$python" -c 'import pyftpdlib' 2>/dev/null || { echo "skipped: pyftpdlib is not installed"; exit 77; }
+  mkdir -p "$out"
+}
+
 # Waits until each process has gone, so that a display or port is free again before the
 # next script starts.
 end_e2e() {
@@ -104,7 +112,7 @@ display_answers() {
 # The FTP server on loopback holding a user list with the player erika and a game list with
 # the running game Nebelsee; the program's folder beside it with the program, the last user
 # name, and the player's game played for three rounds (the player holds position 4). Sets
-# root, ftp_pid, port, prog and game.
+# root, ftp_pid, port, prog and game. The array ftp_options, when set, goes to the server.
 start_online_game() {
   root=$work/root
   mkdir -p "$root/html/Torvinel/Games/Nebelsee"
@@ -113,7 +121,7 @@ start_online_game() {
     "Interval (Minutes) : 1440" "Size x             : 30" "Size y             : 24" "Number of Players  : 4" \
     "Free Positions     : 0" "Actual Round       : 3" "Status             : running" \
     "------------------------------------------------------------" >"$root/html/Torvinel/Games/ListOfGames.txt"
-  "$python" "$ftp_script" "$root" spielleiter geheim >"$work/ftp.out" 2>"$work/ftp.log" &
+  "$python" "$ftp_script" "$root" spielleiter geheim ${ftp_options[@]+"${ftp_options[@]}"} >"$work/ftp.out" 2>"$work/ftp.log" &
   ftp_pid=$!
   port=
   for _ in $(seq 1 100); do

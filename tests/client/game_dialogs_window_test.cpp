@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/command.h"
+#include "desktop/command.h"
 #include "client/main_window.h"
 #include "desktop_support.h"
 #include "exchange/games.h"
@@ -27,8 +27,8 @@ QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Works in the modal dialog that is open once the event loop runs again.
 void inNextModal(std::function<void(QDialog&)> work) {
-    QTimer::singleShot(0, [work = std::move(work)] {
-        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    test::inNextModalWidget([work = std::move(work)](QWidget* widget) {
+        auto* modal = qobject_cast<QDialog*>(widget);
         ASSERT_NE(modal, nullptr);
         work(*modal);
     });

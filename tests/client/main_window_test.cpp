@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/command.h"
+#include "desktop/command.h"
 #include "client/evaluation_dialog.h"
 #include "desktop/game_text.h"
 #include "client/info_dialog.h"
@@ -62,12 +62,7 @@ protected:
     }
 
     GameToLoad game(const fs::path& folder, int position, int round, int latest) {
-        GameToLoad g;
-        g.folder = folder;
-        g.position = position;
-        g.round = round;
-        g.latestRound = latest;
-        return g;
+        return test::gameToLoad(folder, position, round, latest);
     }
 
     QString label(MainWindow& w, int control) { return w.infoPanel()->value(control)->text(); }
@@ -328,11 +323,11 @@ TEST_F(GameWindowTest, OfflineAsksTheServerNothing) {
         click(w, 416);
         EXPECT_EQ(server->connections, 0);
     }
-    // Online the state of the own move is asked for.
+    // Online the state of the own move is asked for, in the background.
     MainWindow w(presenter_, setup(server));
     w.setSession("Anna", false, false);
     ASSERT_TRUE(w.loadGame(game(playedGame(), 2, 2, 2)));
-    EXPECT_GT(server->connections, 0);
+    QTRY_VERIFY(server->connections > 0);
 }
 
 TEST_F(GameWindowTest, MovesAndEvaluationsGoToTheServerAndTheListFollows) {
@@ -381,10 +376,14 @@ TEST_F(GameWindowTest, ADeadServerWarnsOnceOverTenRoundSteps) {
         click(w, 403);
         click(w, 404);
     }
-    int warnings = 0;
-    for (const auto& box : presenter_.boxes)
-        if (box.kind == BoxKind::Warning && box.text == QStringLiteral("Keine Verbindung zum Webserver !")) ++warnings;
-    EXPECT_EQ(warnings, 1);
+    const auto warnings = [this] {
+        int count = 0;
+        for (const auto& box : presenter_.boxes)
+            if (box.kind == BoxKind::Warning && box.text == QStringLiteral("Keine Verbindung zum Webserver !")) ++count;
+        return count;
+    };
+    // The state is read in the background: its one warning comes when the answer does.
+    QTRY_COMPARE(warnings(), 1);
     EXPECT_EQ(server->connections, 1);
 }
 

@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "../client/desktop_support.h"
-#include "client/command.h"
+#include "desktop/command.h"
 #include "client/main_window.h"
 #include "client/panels.h"
 #include "client/map_printing.h"
@@ -86,12 +86,7 @@ protected:
         return s;
     }
     static GameToLoad game(const fs::path& folder, int position, int round, int latest) {
-        GameToLoad g;
-        g.folder = folder;
-        g.position = position;
-        g.round = round;
-        g.latestRound = latest;
-        return g;
+        return client::test::gameToLoad(folder, position, round, latest);
     }
     static fs::path gameDir() { return playedGame(); }
     // A game folder opened directly: offline, as the program does it.

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/command.h"
+#include "desktop/command.h"
 #include "client/main_window.h"
 #include "client/panels.h"
 #include "mapview/map_model.h"

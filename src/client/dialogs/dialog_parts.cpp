@@ -1,10 +1,5 @@
 #include "client/dialogs/dialog_parts.h"
 
-#include <QApplication>
-#include <QScreen>
-
-#include "client/dialogs/dialog_geometry.h"
-
 namespace torvinel::client {
 
 QLineEdit* numberedEdit(QWidget* parent, int number, int maxLength) {
@@ -19,25 +14,6 @@ QPushButton* numberedButton(QWidget* parent, int number, const QString& text) {
     button->setObjectName(QString::number(number));
     button->setAutoDefault(false);
     return button;
-}
-
-void placeOnScreen(QDialog& dialog, double fraction) {
-    dialog.adjustSize();
-    const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect free = screen->availableGeometry();
-    dialog.move(free.left() + static_cast<int>((free.width() - dialog.width()) * fraction),
-                free.top() + static_cast<int>((free.height() - dialog.height()) * fraction));
-}
-
-void placeOverMain(QDialog& dialog, const QWidget* mainWindow) {
-    dialog.adjustSize();
-    if (!mainWindow) {
-        placeOnScreen(dialog, 0.5);
-        return;
-    }
-    dialog.move(centredDialogX(mainWindow->width(), dialog.width()),
-                centredDialogX(mainWindow->height(), dialog.height()));
 }
 
 }  // namespace torvinel::client

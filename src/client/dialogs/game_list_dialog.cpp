@@ -9,6 +9,8 @@
 
 #include "client/dialogs/dialog_parts.h"
 #include "desktop/game_text.h"
+#include "desktop/transfer_runner.h"
+#include "desktop/wait_cursor.h"
 #include "state/text.h"
 
 namespace torvinel::client {
@@ -128,24 +130,30 @@ GameListDialog::GameListDialog(const exchange::Exchange& ex, Presenter& presente
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     refresh();
-    placeOverMain(*this, parent);
+    adjustSize();
+    placeDialog(*this, DialogPlace::OverMainSize, parent);
 }
 
 void GameListDialog::refresh() {
-    {
-        WaitCursor wait;
-        if (offline_)
-            exchange::buildLocalGameList(ex_);
+    TransferRunner runner(ex_);
+    auto rows = runner.run([offline = offline_](const exchange::Exchange& ex, ProgressSink&) {
+        if (offline)
+            exchange::buildLocalGameList(ex);
         else
-            exchange::fetchGameList(ex_);
-        auto rows = exchange::gameListRows(ex_.localGameList(), ex_.gamesRoot());
-        exchange::removeLocal(ex_.localGameList());
-        rows_ = rows ? std::move(*rows) : std::vector<exchange::GameListRow>{};
+            exchange::fetchGameList(ex);
+        auto rows = exchange::gameListRows(ex.localGameList(), ex.gamesRoot());
+        exchange::removeLocal(ex.localGameList());
+        return rows;
+    });
+    rows_ = rows ? std::move(*rows) : std::vector<exchange::GameListRow>{};
+    {
         const QSignalBlocker block(list_);
         list_->clear();
         for (const auto& row : rows_) list_->addItem(fromGame(row.line));
-        if (!rows) presenter_.show(BoxKind::Plain, QString(), QStringLiteral("Spieleliste kann nicht geoeffnet werden !"));
     }
+    // A cancelled fetch has said why already.
+    if (!rows && !runner.cancelled())
+        presenter_.show(BoxKind::Plain, QString(), QStringLiteral("Spieleliste kann nicht geoeffnet werden !"));
     select(-1);
 }
 
@@ -172,11 +180,10 @@ void GameListDialog::newGame() {
 void GameListDialog::load() {
     if (selected_.empty()) return;
     const std::string game = selected_;
-    std::optional<exchange::LoadedGame> found;
-    {
-        WaitCursor wait;
-        found = exchange::findLoadableGame(ex_, game, gameMaster_);
-    }
+    const std::optional<exchange::LoadedGame> found =
+        TransferRunner(ex_).run([game, master = gameMaster_](const exchange::Exchange& ex, ProgressSink&) {
+            return exchange::findLoadableGame(ex, game, master);
+        });
     if (!found) return;
     bool loaded = false;
     {

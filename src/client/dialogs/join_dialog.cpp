@@ -6,6 +6,7 @@
 
 #include "client/dialogs/dialog_parts.h"
 #include "desktop/game_text.h"
+#include "desktop/transfer_runner.h"
 #include "exchange/games.h"
 
 namespace torvinel::client {
@@ -35,17 +36,18 @@ JoinDialog::JoinDialog(const exchange::Exchange& ex, std::string game, std::stri
     connect(yes, &QPushButton::clicked, this, &JoinDialog::ok);
     connect(no, &QPushButton::clicked, this, &QDialog::reject);
     leader_->setFocus();
-    placeOverMain(*this, parent);
+    adjustSize();
+    placeDialog(*this, DialogPlace::OverMainSize, parent);
 }
 
 void JoinDialog::ok() {
-    SilentProgress progress;
-    int position = 0;
-    exchange::DialogOutcome outcome;
-    {
-        WaitCursor wait;
-        outcome = exchange::joinGame(ex_, game_, toGame(leader_->text()), userName_, lists_, progress, &position);
-    }
+    const auto [outcome, position] = TransferRunner(ex_).run(
+        [game = game_, leader = toGame(leader_->text()), user = userName_, lists = lists_](
+            const exchange::Exchange& ex, ProgressSink& progress) {
+            int joined = 0;
+            const exchange::DialogOutcome outcome = exchange::joinGame(ex, game, leader, user, lists, progress, &joined);
+            return std::pair(outcome, joined);
+        });
     if (outcome == exchange::DialogOutcome::Refused) return;
     if (outcome == exchange::DialogOutcome::Done) {
         position_ = position;

@@ -6,6 +6,7 @@
 
 #include "client/dialogs/dialog_parts.h"
 #include "desktop/game_text.h"
+#include "desktop/transfer_runner.h"
 #include "exchange/user_list.h"
 
 namespace torvinel::client {
@@ -48,18 +49,19 @@ LoginDialog::LoginDialog(const exchange::Exchange& ex, const QString& username,
         accept();
     });
     password_->setFocus();
-    placeOnScreen(*this, 0.5);
+    adjustSize();
+    placeDialog(*this, DialogPlace::OnScreen, parent, 0.5);
 }
 
 std::string LoginDialog::username() const { return toGame(name_->text()).substr(0, 80); }
 
 void LoginDialog::ok() {
     const bool offline = offlineBox_->isChecked();
-    exchange::LoginResult result;
-    {
-        WaitCursor wait;
-        result = exchange::login(ex_, username(), toGame(password_->text()).substr(0, 80), offline);
-    }
+    const exchange::LoginResult result =
+        TransferRunner(ex_).run([user = username(), password = toGame(password_->text()).substr(0, 80),
+                                 offline](const exchange::Exchange& ex, ProgressSink&) {
+            return exchange::login(ex, user, password, offline);
+        });
     if (!result.accepted) return;
     offline_ = offline;
     gameMaster_ = result.gameMaster;
@@ -92,17 +94,18 @@ RegistrationDialog::RegistrationDialog(const exchange::Exchange& ex, QWidget* pa
     connect(okButton, &QPushButton::clicked, this, &RegistrationDialog::ok);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     name_->setFocus();
-    placeOnScreen(*this, 0.54);
+    adjustSize();
+    placeDialog(*this, DialogPlace::OnScreen, parent, 0.54);
 }
 
 std::string RegistrationDialog::username() const { return toGame(name_->text()).substr(0, 80); }
 
 void RegistrationDialog::ok() {
-    exchange::Registration result;
-    {
-        WaitCursor wait;
-        result = exchange::registerUser(ex_, username(), toGame(password_->text()), toGame(email_->text()));
-    }
+    const exchange::Registration result =
+        TransferRunner(ex_).run([user = username(), password = toGame(password_->text()),
+                                 email = toGame(email_->text())](const exchange::Exchange& ex, ProgressSink&) {
+            return exchange::registerUser(ex, user, password, email);
+        });
     // A user who was not stored could not log in next time: only a stored one goes on.
     if (result == exchange::Registration::Registered) accept();
 }

@@ -13,6 +13,7 @@
 
 #include "client/dialogs/dialog_parts.h"
 #include "desktop/game_text.h"
+#include "desktop/transfer_runner.h"
 #include "exchange/zat.h"
 #include "setup/new_game.h"
 #include "state/text.h"
@@ -125,7 +126,8 @@ NewGameDialog::NewGameDialog(const exchange::Exchange& ex, Presenter& presenter,
     connect(okButton, &QPushButton::clicked, this, &NewGameDialog::ok);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     name_->setFocus();
-    placeOnScreen(*this, 0.5);
+    adjustSize();
+    placeDialog(*this, DialogPlace::OnScreen, parent, 0.5);
 }
 
 exchange::NewGameRequest NewGameDialog::request() const {
@@ -150,12 +152,11 @@ void NewGameDialog::ok() {
         return;
     }
     r.seed = seed_ ? seed_() : seedFromClock();
-    SilentProgress progress;
-    exchange::DialogOutcome outcome;
-    {
-        WaitCursor wait;
-        outcome = exchange::createAndPublishGame(ex_, r, lists_, progress);
-    }
+    // The island is made and round 0 uploaded on the transfer's thread.
+    const exchange::DialogOutcome outcome = TransferRunner(ex_).run(
+        [r, lists = lists_](const exchange::Exchange& ex, ProgressSink& progress) {
+            return exchange::createAndPublishGame(ex, r, lists, progress);
+        });
     if (outcome == exchange::DialogOutcome::Done) accept();
 }
 

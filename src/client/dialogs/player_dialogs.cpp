@@ -53,7 +53,8 @@ ChangePlayerDialog::ChangePlayerDialog(Presenter& presenter, int position, std::
     });
     connect(okButton, &QPushButton::clicked, this, &ChangePlayerDialog::ok);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    placeOverMain(*this, parent);
+    adjustSize();
+    placeDialog(*this, DialogPlace::OverMainSize, parent);
 }
 
 void ChangePlayerDialog::ok() {
@@ -86,7 +87,8 @@ DataPathDialog::DataPathDialog(const std::string& dataPath, QWidget* parent) : Q
     layout->addLayout(buttons);
     connect(okButton, &QPushButton::clicked, this, &DataPathDialog::ok);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    placeOverMain(*this, parent);
+    adjustSize();
+    placeDialog(*this, DialogPlace::OverMainSize, parent);
 }
 
 void DataPathDialog::ok() {
