@@ -626,7 +626,7 @@ void MainWindow::refreshPanels() {
 
 void MainWindow::updateStatistics() {
     if (!hasGame_ || settings_.typeOfGraphic < 3 || settings_.typeOfGraphic > 14) return;
-    statistics_.update({gameDir_, state_->round, playerPosition_}, presenter_);
+    statistics_.update({gameDir_, state_->round, playerPosition_}, presenter_, /*resultsReported=*/true);
 }
 
 void MainWindow::refreshMoveState() {

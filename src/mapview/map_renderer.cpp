@@ -165,9 +165,7 @@ void MapRenderer::drawSymbol(QPainter& painter, int number, int x, int y, float 
 
 QSize MapRenderer::drawingSize(const MapModel& model, const DrawOptions& options) {
     const MapGeometry g = options.geometry(model);
-    // One field right of and below the grid holds the right and bottom labels.
-    return QSize(trunc((options.margins.x + 3 + model.width - options.viewColumn) * kFieldPixels * g.sx()) + 2,
-                 trunc((options.margins.y + 3 + model.height - options.viewRow) * kFieldPixels * g.sy()) + 2);
+    return QSize(g.drawingWidth(), g.drawingHeight());
 }
 
 namespace {
