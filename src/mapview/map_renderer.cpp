@@ -126,23 +126,55 @@ const QImage* SymbolCache::image(int number, QSize size) {
 
 // ---------------------------------------------------------------------------------------
 
-const MapRenderer::TextFont& MapRenderer::font(int height) {
+const MapRenderer::TextFont& MapRenderer::font(int height, int digits) {
     height = std::max(height, 1);
-    auto it = fonts_.find(height);
+    digits = std::clamp(digits, 0, height);
+    auto it = fonts_.find({height, digits});
     if (it != fonts_.end()) return it->second;
     // The height is the character cell's, ascent and descent together; the width asked for
     // is the average character's.
     QFont probe(QStringLiteral("Arial"));
+    if (digits > 0) probe.setWeight(QFont::DemiBold);
     probe.setPixelSize(100);
     const QFontMetricsF metrics(probe);
     const double cell = std::max(metrics.ascent() + metrics.descent(), 1.0);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(std::max(1, static_cast<int>(height * 100.0 / cell + 0.5)));
-    const double natural = metrics.averageCharWidth() * font.pixelSize() / 100.0;
-    const int wanted = trunc(height * 0.42);
-    if (natural > 0 && wanted > 0) font.setStretch(std::clamp(static_cast<int>(100.0 * wanted / natural + 0.5), 50, 200));
-    TextFont entry{font, QFontMetrics(font).ascent(), {}};
-    return fonts_.emplace(height, entry).first->second;
+    QFont font = probe;
+    if (digits > 0) {
+        // A number has neither accents nor descenders: its digits may take the cell's whole
+        // height instead of the two thirds a cell laid out for any text leaves them.
+        const double ink = std::max(metrics.tightBoundingRect(QStringLiteral("0123456789")).height(), 1.0);
+        font.setPixelSize(std::max(1, static_cast<int>(digits * 100.0 / ink + 0.5)));
+        // Four digits end before the stance letter at 19 / 24 of the field.
+        const double digit = metrics.horizontalAdvance(QLatin1Char('0')) * font.pixelSize() / 100.0;
+        if (digit > 0) font.setStretch(std::clamp(static_cast<int>(100.0 * 0.47 * height / digit + 0.5), 50, 200));
+    } else {
+        font.setPixelSize(std::max(1, static_cast<int>(height * 100.0 / cell + 0.5)));
+        const double natural = metrics.averageCharWidth() * font.pixelSize() / 100.0;
+        const int wanted = trunc(height * 0.42);
+        if (natural > 0 && wanted > 0)
+            font.setStretch(std::clamp(static_cast<int>(100.0 * wanted / natural + 0.5), 50, 200));
+    }
+    TextFont entry{font, QFontMetrics(font).ascent(), {}, digits, {}};
+    return fonts_.emplace(std::pair{height, digits}, entry).first->second;
+}
+
+void MapRenderer::drawNumber(QPainter& painter, const TextFont& font, QPoint at, const QString& text,
+                             const QRect& field) {
+    // The digits begin at the row asked for, or below the grid line where that lies above
+    // the field; they stand on the baseline.
+    const QPoint origin(at.x(), std::max(at.y(), field.top()) + font.digits - font.ascent);
+    if (!text.trimmed().isEmpty()) {
+        auto it = font.inks.find(text);
+        if (it == font.inks.end()) {
+            if (font.inks.size() > 4096) font.inks.clear();
+            const QRect ink = QFontMetrics(font.font).boundingRect(text).translated(0, font.ascent).adjusted(-1, -1, 1, 1);
+            it = font.inks.emplace(text, ink).first;
+        }
+        // Light enough for black digits on any picture, and the picture still shows through.
+        const QRect backing = it->second.translated(origin).intersected(field);
+        if (!backing.isEmpty()) painter.fillRect(backing, QColor(255, 255, 255, 200));
+    }
+    painter.drawStaticText(origin, staticText(font, text));
 }
 
 const QStaticText& MapRenderer::staticText(const TextFont& font, const QString& text) {
@@ -370,7 +402,13 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
             }
 
     painter.setPen(defaultPen);
-    const TextFont& people = font(trunc(sy * 9.6));
+    // The numbers and letters stay inside the field, clear of the grid lines and of the
+    // borders along them: the own ones below the picture, from 16 / 24 of the field down.
+    const int cell = trunc(sy * 9.6);
+    const TextFont& people = font(cell, std::min(cell - 2, trunc(8 * sy) - thick));
+    const auto interior = [&](int x, int y) {
+        return QRect(QPoint(g.left(x), g.top(y)), QPoint(g.left(x + 1) - 1 - thick, g.top(y + 1) - 1 - thick));
+    };
     if (o.showOwnPeople || o.showForeignPeople || o.showJohoos || o.showStance) {
         painter.setFont(people.font);
         for (int y = rows.first; y <= rows.last; ++y)
@@ -379,9 +417,12 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
                 const int foreign = m.foreignPeople(x, y);
                 if (ownCount == 0 && foreign == 0) continue;
                 const int l = g.left(x), t = g.top(y);
-                if (o.showOwnPeople && ownCount != 0) text(people, l, g.down(t, 16), QString::number(ownCount));
-                if (o.showForeignPeople && foreign > 0) text(people, l, g.down(t, -1), QString::number(foreign));
-                if (o.showJohoos && foreign == -1) text(people, l, g.down(t, -1), QStringLiteral("J"));
+                const QRect field = interior(x, y);
+                if (o.showOwnPeople && ownCount != 0)
+                    drawNumber(painter, people, {l, g.down(t, 16)}, QString::number(ownCount), field);
+                if (o.showForeignPeople && foreign > 0)
+                    drawNumber(painter, people, {l, g.down(t, -1)}, QString::number(foreign), field);
+                if (o.showJohoos && foreign == -1) drawNumber(painter, people, {l, g.down(t, -1)}, QStringLiteral("J"), field);
             }
     }
     if (o.showClanMarks) {
@@ -396,8 +437,8 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
         for (int y = rows.first; y <= rows.last; ++y)
             for (int x = cols.first; x <= cols.last; ++x)
                 if (m.ownPeople(x, y) != 0)
-                    text(people, g.right(g.left(x), 19), g.down(g.top(y), 16),
-                         QString(QChar::fromLatin1(m.stance(x, y))));
+                    drawNumber(painter, people, {g.right(g.left(x), 19), g.down(g.top(y), 16)},
+                                  QString(QChar::fromLatin1(m.stance(x, y))), interior(x, y));
     }
     if (o.showHeight) {
         // One pixel high, each tick is a filled rectangle: much cheaper than a line.
