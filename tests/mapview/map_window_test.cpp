@@ -470,8 +470,9 @@ TEST_F(MapWindowTest, APlayersMapOpensAtTheOwnClans) {
                 }
         ASSERT_GT(own, 0);
         const MapGeometry first(1, 1, g.sx(), g.sy(), kScreenMargins, model.width, model.height);
-        if (box.width() <= first.columnsShown(view.width()) && box.height() <= first.rowsShown(view.height()))
+        if (box.width() <= first.columnsShown(view.width()) && box.height() <= first.rowsShown(view.height())) {
             EXPECT_EQ(seen, own) << "box " << box.left() << "-" << box.right() << " × " << box.top() << "-" << box.bottom();
+        }
         EXPECT_TRUE(inView(box.center().x(), box.center().y()));
         fits += seen == own;
 
