@@ -162,12 +162,13 @@ const MapRenderer::TextFont& MapRenderer::font(int height, int digits, double ad
         if (natural > 0 && wanted > 0)
             font.setStretch(std::clamp(static_cast<int>(100.0 * wanted / natural + 0.5), 50, 200));
     }
-    TextFont entry{font, QFontMetrics(font).ascent(), {}, digits > 0 ? -QFontMetrics(font).tightBoundingRect(kDigits).top() : 0, {}};
+    const int digitsTop = digits > 0 ? -QFontMetrics(font).tightBoundingRect(kDigits).top() : 0;
+    TextFont entry{font, QFontMetrics(font).ascent(), {}, digitsTop, {}};
     return fonts_.emplace(key, entry).first->second;
 }
 
 void MapRenderer::drawOnField(QPainter& painter, const TextFont& font, QPoint at, const QString& text,
-                             const QRect& field) {
+                              const QRect& field) {
     // The digits begin at the row asked for, or below the grid line where that lies above
     // the field.
     const QPoint origin(at.x(), std::max(at.y(), field.top()) + font.digitsTop - font.ascent);
@@ -414,9 +415,9 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
     // borders along them: the own ones below the picture, from 16 / 24 of the field down.
     const int cell = trunc(sy * 9.6);
     const int digits = std::min(cell - 2, trunc(8 * sy) - thick);
-    // Four digits end before the stance letter at 19 / 24 of the field, and the letter
-    // before the field's right edge.
     // Below four rows no digit is read whatever the font: there the plain font of the cell.
+    // Otherwise four digits end before the stance letter at 19 / 24 of the field, and the
+    // letter before the field's right edge.
     const bool plain = digits < 4;
     const TextFont& people = plain ? font(cell) : font(cell, digits, 4.5 * sx);
     const TextFont& stance = plain ? people : font(cell, digits, std::max(1.0, 5 * sx - thick));
@@ -458,7 +459,7 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
             for (int x = cols.first; x <= cols.last; ++x)
                 if (m.ownPeople(x, y) != 0)
                     drawNumber(stance, {g.right(g.left(x), 19), g.down(g.top(y), 16)},
-                                  QString(QChar::fromLatin1(m.stance(x, y))), interior(x, y));
+                               QString(QChar::fromLatin1(m.stance(x, y))), interior(x, y));
     }
     if (o.showHeight) {
         // One pixel high, each tick is a filled rectangle: much cheaper than a line.
