@@ -409,7 +409,8 @@ void MainWindow::refreshPanels() {
 
 void MainWindow::updateStatistics() {
     if (!session_.hasGame() || settings_.typeOfGraphic < 3 || settings_.typeOfGraphic > 14) return;
-    statistics_.update({session_.gameDir(), session_.state().round, session_.position()}, presenter_);
+    statistics_.update({session_.gameDir(), session_.state().round, session_.position()}, presenter_,
+                       /*resultsReported=*/true);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -102,6 +102,9 @@ void InfoPanel::fill(const GameState& state, bool gameMasterView) {
     setTextIfChanged(value(328), stockText(own.gems, own.gemsGain, own.gemsUse));
     setTextIfChanged(value(329), QString::number(own.artefactCount));
     setTextIfChanged(value(331), fromGame(state.zatText.view()));
+    // The field last hovered belongs to the round before: nothing is shown until the mouse
+    // comes to a field of this one.
+    for (int control : {301, 302, 303, 304, 305, 307}) setTextIfChanged(value(control), QString());
     // List items show their text as typed: QListWidget never reads rich text.
     messages_->clear();
     const MessageList& list = own.messages;
@@ -201,6 +204,9 @@ MapPanel::MapPanel(QWidget* parent) : QAbstractScrollArea(parent) {
     verticalScrollBar()->setSingleStep(1);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
     connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    // A person who scrolls has chosen the origin.
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+        connect(bar, &QScrollBar::actionTriggered, this, [this] { openingPending_ = false; });
     // The field under the mouse is shown while no button is held.
     viewport()->setMouseTracking(true);
 }
@@ -213,40 +219,77 @@ void MapPanel::setMap(int width, int height, double zoom) {
     viewport()->update();
 }
 
+mapview::MapGeometry MapPanel::geometryAt(int column, int row) const {
+    const auto scale = static_cast<float>(zoom_);
+    return mapview::MapGeometry(column, row, scale, scale, mapview::kScreenMargins, width_, height_);
+}
+
 QSize MapPanel::mapPixels() const {
-    const double field = kFieldPixels * zoom_;
-    return QSize(static_cast<int>((width_ + kMarginFields) * field), static_cast<int>((height_ + kMarginFields) * field));
+    const mapview::MapGeometry g = geometryAt(1, 1);
+    return QSize(g.drawingWidth(), g.drawingHeight());
 }
 
 int MapPanel::viewColumn() const { return horizontalScrollBar()->value() + 1; }
 int MapPanel::viewRow() const { return verticalScrollBar()->value() + 1; }
 
 void MapPanel::setViewOrigin(int column, int row) {
+    openingPending_ = false;
     horizontalScrollBar()->setValue(column - 1);
     verticalScrollBar()->setValue(row - 1);
 }
 
 void MapPanel::updateScrollBars() {
-    // The scroll bars count fields: the origin runs from column 1 to the last column whose
-    // field still leaves the view filled, never beyond the map's last column.
-    const double field = kFieldPixels * zoom_;
-    const int visibleColumns = field > 0 ? static_cast<int>(viewport()->width() / field) : 0;
-    const int visibleRows = field > 0 ? static_cast<int>(viewport()->height() / field) : 0;
-    horizontalScrollBar()->setRange(0, std::max(0, width_ + kMarginFields - visibleColumns));
-    horizontalScrollBar()->setRange(0, std::min(horizontalScrollBar()->maximum(), std::max(0, width_ - 1)));
-    verticalScrollBar()->setRange(0, std::max(0, height_ + kMarginFields - visibleRows));
-    verticalScrollBar()->setRange(0, std::min(verticalScrollBar()->maximum(), std::max(0, height_ - 1)));
-    horizontalScrollBar()->setPageStep(std::max(1, visibleColumns));
-    verticalScrollBar()->setPageStep(std::max(1, visibleRows));
+    // The origin may be any field of the map, as dragging may put it there; a page is what
+    // the panel shows from the current origin.
+    horizontalScrollBar()->setRange(0, std::max(0, width_ - 1));
+    verticalScrollBar()->setRange(0, std::max(0, height_ - 1));
+    const mapview::MapGeometry g = geometryAt(1, 1);
+    horizontalScrollBar()->setPageStep(std::max(1, g.columnsShown(viewport()->width())));
+    verticalScrollBar()->setPageStep(std::max(1, g.rowsShown(viewport()->height())));
+}
+
+void MapPanel::placeOpening() {
+    int column = 1, row = 1;
+    if (model_ && !model_->gameMaster) {
+        // The box around the own people, centred in the view as far as the map allows.
+        int minX = width_ + 1, maxX = 0, minY = height_ + 1, maxY = 0;
+        for (int y = 1; y <= std::min(model_->height, height_); ++y)
+            for (int x = 1; x <= std::min(model_->width, width_); ++x)
+                if (model_->ownPeople(x, y) > 0) {
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+                    minY = std::min(minY, y), maxY = std::max(maxY, y);
+                }
+        if (maxX > 0) {
+            const mapview::MapGeometry g = geometryAt(1, 1);
+            const int columns = std::max(1, g.columnsShown(viewport()->width()));
+            const int rows = std::max(1, g.rowsShown(viewport()->height()));
+            column = std::clamp((minX + maxX + 1 - columns) / 2, 1, std::max(1, width_ - columns + 1));
+            row = std::clamp((minY + maxY + 1 - rows) / 2, 1, std::max(1, height_ - rows + 1));
+        }
+    }
+    horizontalScrollBar()->setValue(column - 1);
+    verticalScrollBar()->setValue(row - 1);
 }
 
 void MapPanel::setModel(std::shared_ptr<mapview::MapModel> model) {
+    const bool opened = model && (!model_ || model_->folder != model->folder || model_->player != model->player);
     model_ = std::move(model);
     canvas_.invalidate();
     // Another round: the field under the mouse is news again.
     hovered_.reset();
     dragStart_.reset();
+    if (opened) {
+        openingPending_ = true;
+        placeOpening();
+    }
     viewport()->update();
+}
+
+void MapPanel::setStatistics(mapview::StatisticsView* statistics) {
+    statistics_ = statistics;
+    // A load that reports a missing file paints the panel under its box, while the charts are
+    // not there yet: once they are, they are painted.
+    if (statistics_) statistics_->setLoadedHandler([this] { viewport()->update(); });
 }
 
 void MapPanel::reloadNewMove(const DataFolder& folder) {
@@ -327,6 +370,7 @@ void MapPanel::paintEvent(QPaintEvent* event) {
 void MapPanel::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
+    if (openingPending_) placeOpening();
 }
 
 TrackingPanel::TrackingPanel(QWidget* parent) : QWidget(parent) {

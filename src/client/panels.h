@@ -38,7 +38,8 @@ class InfoPanel : public QWidget {
     Q_OBJECT
 public:
     explicit InfoPanel(QWidget* parent = nullptr);
-    // Fills the totals and the messages from slot 0 of the state.
+    // Fills the totals and the messages from slot 0 of the state, and empties the texts of
+    // the field under the mouse.
     void fill(const GameState& state, bool gameMasterView);
     QLabel* value(int control) const;
     QListWidget* messages() const { return messages_; }
@@ -68,35 +69,36 @@ private:
     QLabel* roundLabel_ = nullptr;
 };
 
-// Template 3: the island map. It holds the map's pixel size for the zoom and turns its
-// scroll bars into the view origin (column and row of the field at the top left corner);
-// the drawing itself comes with the map renderer.
+// Template 3: the island map. Its scroll bars are the view origin (column and row of the
+// field at the top left corner), one step a field, from column 1 to the map's last and row 1
+// to its last whatever the panel's size; sizes and places come from the map's geometry and
+// the drawing from the map renderer.
 class MapPanel : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit MapPanel(QWidget* parent = nullptr);
-    // 24 pixels per field at zoom 1, and a margin of three fields for the labels.
-    static constexpr int kFieldPixels = 24;
-    static constexpr int kMarginFields = 3;
     void setMap(int width, int height, double zoom);
     int mapWidth() const { return width_; }
     int mapHeight() const { return height_; }
     double zoom() const { return zoom_; }
-    // The map's size in pixels at the current zoom.
+    // The whole drawing's size in pixels at the current zoom, from column 1 and row 1.
     QSize mapPixels() const;
     int viewColumn() const;
     int viewRow() const;
     void setViewOrigin(int column, int row);
 
     // What the panel draws: the loaded round's map, and the display settings it reads at
-    // every paint (view kind, overlays, grid colour).
+    // every paint (view kind, overlays, grid colour). The map of another game or position
+    // opens with the realm's own clans in view (the game master's at column 1, row 1);
+    // another round of the same keeps the origin.
     void setModel(std::shared_ptr<mapview::MapModel> model);
     const mapview::MapModel* model() const { return model_.get(); }
     // Reads the new move again after the move file of the shown round changed, and repaints.
     void reloadNewMove(const DataFolder& folder);
     void setSettings(const exchange::Settings* settings) { settings_ = settings; }
-    // The statistic charts drawn for the view kinds 3-14 (null: none yet).
-    void setStatistics(const mapview::StatisticsView* statistics) { statistics_ = statistics; }
+    // The statistic charts drawn for the view kinds 3-14 (null: none yet); the panel is
+    // painted again whenever they have loaded.
+    void setStatistics(mapview::StatisticsView* statistics);
     // The drawing options of the screen at the current origin and zoom.
     mapview::DrawOptions drawOptions() const;
     // The field under a point of the viewport, none off the map.
@@ -126,13 +128,21 @@ protected:
 private:
     void updateScrollBars();
     mapview::MapGeometry geometry() const;
+    // The map's geometry at an origin, for the panel's own arithmetic; the margins and field
+    // size are the screen's.
+    mapview::MapGeometry geometryAt(int column, int row) const;
+    // Puts the origin where a newly opened map shows the own clans.
+    void placeOpening();
     int width_ = 0, height_ = 0;
+    // The opening origin is taken again at every change of size until the origin is moved:
+    // the panel gets its final size only after the first map is set.
+    bool openingPending_ = false;
     double zoom_ = 1.0;
     std::optional<FieldXY> hovered_;
     std::optional<mapview::DragStart> dragStart_;
     std::shared_ptr<mapview::MapModel> model_;
     const exchange::Settings* settings_ = nullptr;
-    const mapview::StatisticsView* statistics_ = nullptr;
+    mapview::StatisticsView* statistics_ = nullptr;
     mapview::MapCanvas canvas_;
 };
 

@@ -13,6 +13,18 @@ std::optional<FieldXY> MapGeometry::fieldAt(double px, double py) const {
     return FieldXY{column, row};
 }
 
+int MapGeometry::columnsShown(int pixels) const {
+    int n = 0;
+    while (n <= w_ - vc_ && left(vc_ + n + 1) <= pixels) ++n;
+    return n;
+}
+
+int MapGeometry::rowsShown(int pixels) const {
+    int n = 0;
+    while (n <= h_ - vr_ && top(vr_ + n + 1) <= pixels) ++n;
+    return n;
+}
+
 MapGeometry::Range MapGeometry::columnsFor(double leftPx, double rightPx) const {
     if (sx_ <= 0) return {};
     const double field = kFieldPixels * sx_;

@@ -59,6 +59,15 @@ public:
     int pathX(int x, double dx) const { return trunc((x - vc_ + m_.x + 1) * kFieldPixels * sx_ + dx * sx_); }
     int pathY(int y) const { return trunc((y - vr_ + 1 + m_.y) * kFieldPixels * sy_ + 12 * sy_); }
 
+    // The size of the whole drawing from the top left corner: the map from the origin on, its
+    // margins, and one field right of and below the grid for the right and bottom labels.
+    int drawingWidth() const { return trunc((m_.x + 3 + w_ - vc_) * kFieldPixels * sx_) + 2; }
+    int drawingHeight() const { return trunc((m_.y + 3 + h_ - vr_) * kFieldPixels * sy_) + 2; }
+    // How many whole columns and rows a surface of so many pixels shows from the origin on,
+    // beside the labels and the margin; never more than the map has from the origin.
+    int columnsShown(int pixels) const;
+    int rowsShown(int pixels) const;
+
     // Where a pixel lies in fields: column c runs from c to c + 1. The margins are taken off
     // first, so that the sensitive square of a field is the square drawn for it.
     double columnAt(double px) const { return px / (kFieldPixels * sx_) - m_.x + vc_ - 1; }

@@ -63,6 +63,9 @@ FieldInfo fieldInfo(const MapModel& model, const PlayerState& own, FieldXY field
     info.ownPeople = countOrDashes(people);
     if (people < 1) {
         info.stance = "---";
+    } else if (model.gameMaster) {
+        // The game master's clans are every realm's: the model holds the stance of each field.
+        info.stance = std::string(1, model.stance[field]);
     } else {
         info.stance = " ";
         for (int c = 0; c < own.clanLimit(); ++c)

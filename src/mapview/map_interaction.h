@@ -29,7 +29,8 @@ struct FieldInfo {
 };
 
 // What the loaded round tells about a field: the map layers from the model, the stance from
-// the own clans (slot 0, from index 0 as the result file lists them).
+// the own clans (slot 0, from index 0 as the result file lists them), on the game master's
+// map from the model.
 FieldInfo fieldInfo(const MapModel& model, const PlayerState& own, FieldXY field);
 
 // The own messages as the result file fills them: entries 0 to count - 1.

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <fmt/printf.h>
 
+#include "evaluation/player_view.h"
 #include "evaluation/scores.h"
 #include "state/file_bounds.h"
 #include "state/map_view.h"
@@ -46,6 +47,25 @@ bool isTweet(std::string_view line) {
     for (std::size_t i = 0; i < 5; ++i)
         if (std::tolower(static_cast<unsigned char>(line[i])) != tweet[i]) return false;
     return true;
+}
+
+// The game master's view of the people: every realm's clans as a player sees its own, their
+// people summed per field, the stance of the last clan there and the clan mark; no foreign
+// people, as nobody is foreign to the game master.
+void showEveryClan(GameState& state) {
+    for (auto* layer : {&state.ownPeople, &state.foreignPeople}) layer->fill(0);
+    state.ownStance.fill(' ');
+    state.ownClanMarks.fill('0');
+    for (int p = 1; p <= state.playerLimit(); ++p)
+        for (int c = 1; c <= state.player(p).clanLimit(); ++c) {
+            const ClanRecord& clan = state.clan(p, c);
+            if (clan.people() <= 0) continue;
+            const FieldXY f = parseCoord(clan.position());
+            if (!state.onMap(f.x, f.y)) continue;
+            state.ownPeople[f] = std::min(state.ownPeople[f] + clan.people(), kMaxViewPeople);
+            state.ownStance[f] = clan.stance();
+            state.ownClanMarks[f] = '1';
+        }
 }
 
 void readPaths(MapModel& model, const DataFolder& folder) {
@@ -116,6 +136,7 @@ void markMessageFields(MapModel& model, const std::vector<std::string_view>& tex
 std::unique_ptr<MapModel> buildMapModel(const GameState& state, int player, const DataFolder& folder, int step,
                                         NoticeSink& notices, ResultCache* cache, bool resultsReported) {
     auto model = std::make_unique<MapModel>();
+    model->folder = folder.dir();
     model->gameMaster = player == 0;
     model->player = player;
     model->round = state.round;
@@ -127,9 +148,7 @@ std::unique_ptr<MapModel> buildMapModel(const GameState& state, int player, cons
     if (player == 0) {
         // The round file's own letters and the influence as it stands now.
         computeInfluence(*scratch);
-        for (auto* layer : {&scratch->ownPeople, &scratch->foreignPeople}) layer->fill(0);
-        scratch->ownStance.fill(' ');
-        scratch->ownClanMarks.fill('0');
+        showEveryClan(*scratch);
     } else {
         scratch->currentStep = std::clamp(step, 0, kMaxSteps);
         RecordingNotices again;

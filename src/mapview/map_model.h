@@ -2,6 +2,7 @@
 // What the map of one round shows, read once when the round is loaded: the drawing reads
 // only this, never a file, so a repaint can neither be slow nor raise a message.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@ struct MovePath {
 };
 
 struct MapModel {
+    std::filesystem::path folder;  // the game's folder: another folder is another game
     bool gameMaster = false;  // the round file's letters, with fertility
     int player = 0;           // whose area is outlined in the grid colour
     int round = 0;

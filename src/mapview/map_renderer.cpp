@@ -126,23 +126,64 @@ const QImage* SymbolCache::image(int number, QSize size) {
 
 // ---------------------------------------------------------------------------------------
 
-const MapRenderer::TextFont& MapRenderer::font(int height) {
+namespace {
+const QString kDigits = QStringLiteral("0123456789");
+}  // namespace
+
+const MapRenderer::TextFont& MapRenderer::font(int height, int digits, double advance) {
     height = std::max(height, 1);
-    auto it = fonts_.find(height);
+    digits = std::clamp(digits, 0, height);
+    const FontKey key{height, digits, digits > 0 ? static_cast<int>(advance * 16) : 0};
+    auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
     // The height is the character cell's, ascent and descent together; the width asked for
     // is the average character's.
     QFont probe(QStringLiteral("Arial"));
+    if (digits > 0) probe.setWeight(QFont::DemiBold);
     probe.setPixelSize(100);
     const QFontMetricsF metrics(probe);
     const double cell = std::max(metrics.ascent() + metrics.descent(), 1.0);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(std::max(1, static_cast<int>(height * 100.0 / cell + 0.5)));
-    const double natural = metrics.averageCharWidth() * font.pixelSize() / 100.0;
-    const int wanted = trunc(height * 0.42);
-    if (natural > 0 && wanted > 0) font.setStretch(std::clamp(static_cast<int>(100.0 * wanted / natural + 0.5), 50, 200));
-    TextFont entry{font, QFontMetrics(font).ascent(), {}};
-    return fonts_.emplace(height, entry).first->second;
+    QFont font = probe;
+    if (digits > 0) {
+        // A number has neither accents nor descenders: its digits may take the cell's whole
+        // height instead of the two thirds a cell laid out for any text leaves them.
+        const double ink = std::max(metrics.tightBoundingRect(kDigits).height(), 1.0);
+        font.setPixelSize(std::max(1, static_cast<int>(digits * 100.0 / ink + 0.5)));
+        const double digit = metrics.horizontalAdvance(QLatin1Char('0')) * font.pixelSize() / 100.0;
+        if (digit > 0) font.setStretch(std::clamp(static_cast<int>(100.0 * advance / digit + 0.5), 20, 200));
+        // The rounded glyphs reach a little beyond the straight ones: what is drawn, not what
+        // was asked for, must stay within the rows.
+        while (font.pixelSize() > 1 && QFontMetrics(font).tightBoundingRect(kDigits).height() > digits)
+            font.setPixelSize(font.pixelSize() - 1);
+    } else {
+        font.setPixelSize(std::max(1, static_cast<int>(height * 100.0 / cell + 0.5)));
+        const double natural = metrics.averageCharWidth() * font.pixelSize() / 100.0;
+        const int wanted = trunc(height * 0.42);
+        if (natural > 0 && wanted > 0)
+            font.setStretch(std::clamp(static_cast<int>(100.0 * wanted / natural + 0.5), 50, 200));
+    }
+    const int digitsTop = digits > 0 ? -QFontMetrics(font).tightBoundingRect(kDigits).top() : 0;
+    TextFont entry{font, QFontMetrics(font).ascent(), {}, digitsTop, {}};
+    return fonts_.emplace(key, entry).first->second;
+}
+
+void MapRenderer::drawOnField(QPainter& painter, const TextFont& font, QPoint at, const QString& text,
+                              const QRect& field) {
+    // The digits begin at the row asked for, or below the grid line where that lies above
+    // the field.
+    const QPoint origin(at.x(), std::max(at.y(), field.top()) + font.digitsTop - font.ascent);
+    if (!text.trimmed().isEmpty()) {
+        auto it = font.inks.find(text);
+        if (it == font.inks.end()) {
+            if (font.inks.size() > 4096) font.inks.clear();
+            const QRect ink = QFontMetrics(font.font).tightBoundingRect(text).translated(0, font.ascent).adjusted(-1, 0, 1, 1);
+            it = font.inks.emplace(text, ink).first;
+        }
+        // Light enough for black digits on any picture, and the picture still shows through.
+        const QRect backing = it->second.translated(origin).intersected(field);
+        if (!backing.isEmpty()) painter.fillRect(backing, QColor(255, 255, 255, 200));
+    }
+    painter.drawStaticText(origin, staticText(font, text));
 }
 
 const QStaticText& MapRenderer::staticText(const TextFont& font, const QString& text) {
@@ -165,9 +206,7 @@ void MapRenderer::drawSymbol(QPainter& painter, int number, int x, int y, float 
 
 QSize MapRenderer::drawingSize(const MapModel& model, const DrawOptions& options) {
     const MapGeometry g = options.geometry(model);
-    // One field right of and below the grid holds the right and bottom labels.
-    return QSize(trunc((options.margins.x + 3 + model.width - options.viewColumn) * kFieldPixels * g.sx()) + 2,
-                 trunc((options.margins.y + 3 + model.height - options.viewRow) * kFieldPixels * g.sy()) + 2);
+    return QSize(g.drawingWidth(), g.drawingHeight());
 }
 
 namespace {
@@ -372,7 +411,25 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
             }
 
     painter.setPen(defaultPen);
-    const TextFont& people = font(trunc(sy * 9.6));
+    // The numbers and letters stay inside the field, clear of the grid lines and of the
+    // borders along them: the own ones below the picture, from 16 / 24 of the field down.
+    const int cell = trunc(sy * 9.6);
+    const int digits = std::min(cell - 2, trunc(8 * sy) - thick);
+    // Below four rows no digit is read whatever the font: there the plain font of the cell.
+    // Otherwise four digits end before the stance letter at 19 / 24 of the field, and the
+    // letter before the field's right edge.
+    const bool plain = digits < 4;
+    const TextFont& people = plain ? font(cell) : font(cell, digits, 4.5 * sx);
+    const TextFont& stance = plain ? people : font(cell, digits, std::max(1.0, 5 * sx - thick));
+    const auto interior = [&](int x, int y) {
+        return QRect(QPoint(g.left(x), g.top(y)), QPoint(g.left(x + 1) - 1 - thick, g.top(y + 1) - 1 - thick));
+    };
+    const auto drawNumber = [&](const TextFont& f, QPoint at, const QString& s, const QRect& field) {
+        if (plain)
+            text(f, at.x(), at.y(), s);
+        else
+            drawOnField(painter, f, at, s, field);
+    };
     if (o.showOwnPeople || o.showForeignPeople || o.showJohoos || o.showStance) {
         painter.setFont(people.font);
         for (int y = rows.first; y <= rows.last; ++y)
@@ -381,9 +438,12 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
                 const int foreign = m.foreignPeople(x, y);
                 if (ownCount == 0 && foreign == 0) continue;
                 const int l = g.left(x), t = g.top(y);
-                if (o.showOwnPeople && ownCount != 0) text(people, l, g.down(t, 16), QString::number(ownCount));
-                if (o.showForeignPeople && foreign > 0) text(people, l, g.down(t, -1), QString::number(foreign));
-                if (o.showJohoos && foreign == -1) text(people, l, g.down(t, -1), QStringLiteral("J"));
+                const QRect field = interior(x, y);
+                if (o.showOwnPeople && ownCount != 0)
+                    drawNumber(people, {l, g.down(t, 16)}, QString::number(ownCount), field);
+                if (o.showForeignPeople && foreign > 0)
+                    drawNumber(people, {l, g.down(t, -1)}, QString::number(foreign), field);
+                if (o.showJohoos && foreign == -1) drawNumber(people, {l, g.down(t, -1)}, QStringLiteral("J"), field);
             }
     }
     if (o.showClanMarks) {
@@ -394,12 +454,12 @@ void MapRenderer::drawMap(QPainter& painter, const MapModel& m, const DrawOption
                 if (m.clanMarks(x, y) == '1') text(star, g.right(g.left(x), 12), g.down(g.top(y), 4.8), QStringLiteral("*"));
     }
     if (o.showStance) {
-        painter.setFont(people.font);
+        painter.setFont(stance.font);
         for (int y = rows.first; y <= rows.last; ++y)
             for (int x = cols.first; x <= cols.last; ++x)
                 if (m.ownPeople(x, y) != 0)
-                    text(people, g.right(g.left(x), 19), g.down(g.top(y), 16),
-                         QString(QChar::fromLatin1(m.stance(x, y))));
+                    drawNumber(stance, {g.right(g.left(x), 19), g.down(g.top(y), 16)},
+                               QString(QChar::fromLatin1(m.stance(x, y))), interior(x, y));
     }
     if (o.showHeight) {
         // One pixel high, each tick is a filled rectangle: much cheaper than a line.

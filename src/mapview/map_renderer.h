@@ -12,6 +12,7 @@
 #include <QString>
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <unordered_map>
 
@@ -97,17 +98,26 @@ private:
         QFont font;
         int ascent = 0;
         mutable std::unordered_map<QString, QStaticText> texts;
+        int digitsTop = 0;  // of a numbers font: from the top of its digits to the baseline
+        // The ink of each text from its top left corner, for the backing of small numbers.
+        mutable std::unordered_map<QString, QRect> inks;
     };
     // "Arial" whose character cell is `height` pixels high and whose average character is
-    // 0.42 of that wide.
-    const TextFont& font(int height);
+    // 0.42 of that wide. With digits, the font of the numbers of people and the stance
+    // letters: heavier, its digits that many pixels high and `advance` pixels apart, so that
+    // they are read at zoom 1.
+    const TextFont& font(int height, int digits = 0, double advance = 0);
+    // A number (or stance letter) over a field's picture: on a white backing as large as its
+    // ink and inside the field, so that no grid line or border loses a pixel.
+    void drawOnField(QPainter& painter, const TextFont& font, QPoint at, const QString& text, const QRect& field);
 
     // A text laid out once in the font; drawn with its top left corner at a point.
     const QStaticText& staticText(const TextFont& font, const QString& text);
     void drawSymbol(QPainter& painter, int number, int x, int y, float sx, float sy);
 
     SymbolCache symbols_;
-    std::map<int, TextFont> fonts_;
+    using FontKey = std::tuple<int, int, int>;  // height, digits, advance in 1/16 pixels
+    std::map<FontKey, TextFont> fonts_;
 };
 
 }  // namespace torvinel::mapview

@@ -239,18 +239,22 @@ StatisticsModel loadStatistics(const StatisticsKey& key, NoticeSink& notices, Re
     return key.position == 0 ? loadGameMaster(bounded, once, rounds) : loadPlayer(bounded, once, results);
 }
 
-bool StatisticsView::update(const StatisticsKey& key, NoticeSink& notices) {
+bool StatisticsView::update(const StatisticsKey& key, NoticeSink& notices, bool resultsReported) {
     if (loading_ || (loaded_ && key == key_)) return false;
-    struct Loading {
-        bool& flag;
-        explicit Loading(bool& f) : flag(f) { flag = true; }
-        ~Loading() { flag = false; }
-    } guard(loading_);
-    // The old model stays on display until the new one is complete.
-    StatisticsModel next = loadStatistics(key, notices, results_, rounds_);
-    model_ = std::move(next);
-    key_ = key;
-    loaded_ = true;
+    {
+        struct Loading {
+            bool& flag;
+            explicit Loading(bool& f) : flag(f) { flag = true; }
+            ~Loading() { flag = false; }
+        } guard(loading_);
+        RecordingNotices told;
+        const bool quiet = resultsReported && key.position != 0;
+        StatisticsModel next = loadStatistics(key, quiet ? told : notices, results_, rounds_);
+        model_ = std::move(next);
+        key_ = key;
+        loaded_ = true;
+    }
+    if (loadedHandler_) loadedHandler_();
     return true;
 }
 

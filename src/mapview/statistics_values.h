@@ -6,6 +6,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -123,8 +124,13 @@ StatisticsModel loadStatistics(const StatisticsKey& key, NoticeSink& notices, Re
 class StatisticsView {
 public:
     // Loads the model for key unless it is loaded already; true when it (re)loaded. A call
-    // made while a load is running (a message box's event loop) changes nothing.
-    bool update(const StatisticsKey& key, NoticeSink& notices);
+    // made while a load is running (a message box's event loop) changes nothing. With
+    // resultsReported, the reading of a player's displayed round has reported every missing
+    // result file up to it already (its name search looks into each), and the load reports
+    // none of them again; round files are reported as ever.
+    bool update(const StatisticsKey& key, NoticeSink& notices, bool resultsReported = false);
+    // Called after every load, when the model is there to be painted.
+    void setLoadedHandler(std::function<void()> handler) { loadedHandler_ = std::move(handler); }
     // Drops the model, so the next update loads again (after files changed on disk).
     void invalidate() { loaded_ = false; }
     bool loaded() const { return loaded_; }
@@ -139,6 +145,7 @@ private:
     bool loading_ = false;
     ResultCache results_;
     RoundValuesCache rounds_;
+    std::function<void()> loadedHandler_;
 };
 
 // The frame of a chart in a surface of width × height pixels: the plot area begins at

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -268,10 +269,11 @@ TEST_F(GameWindowTest, ZoomButtonsStopAtTheFloorAndTheCap) {
     EXPECT_DOUBLE_EQ(w.zoom(), 0.4);
     click(w, 402, 120);
     EXPECT_EQ(zoom->text(), QStringLiteral("10.0"));
-    // The map panel's size follows: 26 + 3 fields of 24 pixels at 10.0.
+    // The map panel's size follows: the whole drawing of 26 × 20 fields of 240 pixels with
+    // the label column and row on either side and the margins of 0.1 and 0.2 fields.
     w.setSession("x", true, true);
     ASSERT_TRUE(w.loadGame(game(playedGame(), 0, 2, 2)));
-    EXPECT_EQ(w.mapPanel()->mapPixels(), QSize(29 * 240, 23 * 240));
+    EXPECT_EQ(w.mapPanel()->mapPixels(), QSize(281 * 24 + 2, 222 * 24 + 2));
 }
 
 TEST_F(GameWindowTest, InfoPanelShowsTheOwnRealm) {
@@ -490,24 +492,32 @@ TEST_F(GameWindowTest, TheRoundButtonsLieWhereTheEndToEndTestClicks) {
 }
 
 TEST_F(GameWindowTest, MapPanelScrollsOverTheMapOnly) {
+    // The origin runs from the first to the last column and row, whatever the panel's size.
     MapPanel panel;
     panel.resize(400, 300);
     panel.show();
     panel.setMap(130, 100, 1.0);
     panel.setViewOrigin(500, 500);
-    EXPECT_LE(panel.viewColumn(), 130);
-    EXPECT_LE(panel.viewRow(), 100);
-    EXPECT_GT(panel.viewColumn(), 100);
+    EXPECT_EQ(panel.viewColumn(), 130);
+    EXPECT_EQ(panel.viewRow(), 100);
     panel.setViewOrigin(-5, 0);
     EXPECT_EQ(panel.viewColumn(), 1);
     EXPECT_EQ(panel.viewRow(), 1);
-    // A map that fits into the panel does not scroll.
+    // A map that fits into the panel scrolls as far.
     panel.resize(2000, 2000);
     QApplication::processEvents();
     panel.setMap(26, 20, 1.0);
     panel.setViewOrigin(10, 10);
-    EXPECT_EQ(panel.viewColumn(), 1);
-    EXPECT_EQ(panel.viewRow(), 1);
+    EXPECT_EQ(panel.viewColumn(), 10);
+    EXPECT_EQ(panel.viewRow(), 10);
+    panel.setViewOrigin(27, 21);
+    EXPECT_EQ(panel.viewColumn(), 26);
+    EXPECT_EQ(panel.viewRow(), 20);
+    // One page is the columns and rows the panel shows.
+    panel.resize(24 * 10 + 30, 24 * 8 + 60);
+    QApplication::processEvents();
+    EXPECT_EQ(panel.horizontalScrollBar()->pageStep(), static_cast<int>(panel.viewport()->width() / 24.0 - 1.1));
+    EXPECT_EQ(panel.verticalScrollBar()->pageStep(), static_cast<int>(panel.viewport()->height() / 24.0 - 1.2));
 }
 
 TEST_F(GameWindowTest, AFailedLoadChangesNothing) {

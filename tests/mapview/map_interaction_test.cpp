@@ -319,6 +319,36 @@ TEST_F(MapInteractionTest, DraggingScrollsByWholeFieldsAndStaysOnTheMap) {
     }
 }
 
+// The drag moves the origin over the whole map, whatever the panel's size: on a map that
+// fits the panel, and at a zoom where the last column has reached the right edge.
+TEST_F(MapInteractionTest, DraggingReachesEveryOriginWhateverThePanelsSize) {
+    const struct {
+        double zoom;
+        int column, row;
+        QPoint from, to;
+        int wantColumn, wantRow;
+    } cases[] = {
+        {1.0, 1, 1, {300, 300}, {300 - 5 * 24, 300 - 3 * 24}, 6, 4},       // the whole map in view
+        {1.0, 6, 4, {300, 300}, {300 + 5 * 24 + 12, 300 + 3 * 24 + 12}, 1, 1},
+        {1.0, 20, 15, {500, 500}, {500 - 10 * 24, 500 - 10 * 24}, 26, 20},  // kept on the map
+        {3.0, 20, 1, {500, 300}, {500 - 5 * 72, 300}, 25, 1},               // column 26 at the right edge
+        {3.0, 25, 1, {500, 300}, {500 - 5 * 72, 300 - 5 * 72}, 26, 6},
+    };
+    for (const auto& c : cases) {
+        map_->setMap(26, 20, c.zoom);
+        map_->setViewOrigin(c.column, c.row);
+        ASSERT_EQ(map_->viewColumn(), c.column);
+        ASSERT_EQ(map_->viewRow(), c.row);
+        QTest::mousePress(map_->viewport(), Qt::LeftButton, {}, c.from);
+        QTest::mouseMove(map_->viewport(), c.to);
+        QTest::mouseRelease(map_->viewport(), Qt::LeftButton, {}, c.to);
+        EXPECT_EQ(map_->viewColumn(), c.wantColumn) << c.zoom << " " << c.column << "," << c.row;
+        EXPECT_EQ(map_->viewRow(), c.wantRow) << c.zoom << " " << c.column << "," << c.row;
+        // The scroll bars show the same origin.
+        EXPECT_EQ(map_->horizontalScrollBar()->value(), c.wantColumn - 1);
+    }
+}
+
 // F4 in the real window, with the mouse over the map: the tracking panel shows and hides once
 // per key.
 TEST(MapWindowKeys, F4TogglesTheTrackingPanelOnce) {

@@ -2,6 +2,7 @@
 // grid, labels, borders, pictures, overlays and both kinds of paths.
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -284,6 +285,68 @@ TEST_F(MapRenderTest, HeightTicksRedDotsAndPeople) {
     const QImage without = render(renderer, *p, hidden);
     EXPECT_FALSE(hasInk(without, ownText));
     EXPECT_FALSE(hasInk(without, johoo));
+}
+
+// The numbers of people at zoom 1 and beyond: dark digits of at least five rows on a light
+// backing, over a picture; every pixel they change lies inside the field and inside the cell
+// the text is placed in, so grid lines, borders and the rest of the picture stay.
+TEST_F(MapRenderTest, PeopleNumbersAreLegibleAndChangeNoPixelOutsideTheirCells) {
+    for (float zoom : {1.0f, 1.5f, 2.0f, 3.0f}) {
+        SCOPED_TRACE(zoom);
+        auto bare = emptyModel(3, 3);
+        for (int x = 1; x <= 3; ++x)
+            for (int y = 1; y <= 3; ++y) bare->surface(x, y) = 'c';  // a quarry everywhere
+        bare->influence(2, 2) = 1;  // a border round the middle field
+        auto people = std::make_unique<MapModel>(*bare);
+        people->ownPeople(2, 2) = 9999;
+        people->stance(2, 2) = 'v';
+        people->foreignPeople(2, 2) = 263;
+        people->foreignPeople(1, 2) = -1;
+        DrawOptions o;
+        o.scaleX = o.scaleY = zoom;
+        const QImage without = render(renderer, *bare, o);
+        const QImage with = render(renderer, *people, o);
+        const MapGeometry g = o.geometry(*people);
+        const int cell = static_cast<int>(zoom * 9.6f);
+        const auto interior = [&](int x, int y) {
+            return QRect(QPoint(g.left(x), g.top(y)), QPoint(g.left(x + 1) - 3, g.top(y + 1) - 3));
+        };
+        const QRect own = QRect(g.left(2), g.down(g.top(2), 16), 24 * zoom, cell) & interior(2, 2);
+        const QRect foreign = QRect(g.left(2), g.down(g.top(2), -1), 24 * zoom, cell) & interior(2, 2);
+        const QRect johoo = QRect(g.left(1), g.down(g.top(2), -1), 24 * zoom, cell) & interior(1, 2);
+        for (int x = 0; x < with.width(); ++x)
+            for (int y = 0; y < with.height(); ++y)
+                if (with.pixel(x, y) != without.pixel(x, y)) {
+                    const QPoint p(x, y);
+                    ASSERT_TRUE(own.contains(p) || foreign.contains(p) || johoo.contains(p)) << x << "," << y;
+                }
+        // The digits: dark, and rows of them.
+        for (const QRect& r : {own, foreign}) {
+            std::set<int> rows;
+            int dark = 0;
+            QRect ink;
+            for (int x = r.left(); x <= r.right(); ++x)
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    if (const QColor c = at(with, x, y); std::max({c.red(), c.green(), c.blue()}) < 150) {
+                        dark += c.lightness() < 80;
+                        rows.insert(y);
+                        ink |= QRect(x, y, 1, 1);
+                    }
+            EXPECT_GE(static_cast<int>(rows.size()), 5 * zoom) << r.y();
+            EXPECT_GE(dark, 20) << r.y();
+            // Between the digits no pixel keeps the picture's own colour.
+            for (int x = ink.left(); x <= ink.right(); ++x)
+                for (int y = ink.top(); y <= ink.bottom(); ++y)
+                    EXPECT_NE(at(with, x, y), pictureColour(819)) << x << "," << y;
+        }
+        // Four digits end before the stance letter.
+        int lastDark = -1;
+        for (int x = own.left(); x < g.right(g.left(2), 19); ++x)
+            for (int y = own.top(); y <= own.bottom(); ++y)
+                if (const QColor c = at(with, x, y); std::max({c.red(), c.green(), c.blue()}) < 150) lastDark = x;
+        EXPECT_GT(lastDark, g.right(g.left(2), 12));
+        EXPECT_LT(lastDark, g.right(g.left(2), 19) - 1);
+    }
 }
 
 TEST_F(MapRenderTest, NewMovePathWithArrowHeadsTweetsDrawNothing) {

@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,9 @@
 #include "client/printer_dialog.h"
 #include "state/game_folder.h"
 #include "state/round_file.h"
+#include "exchange/settings.h"
+#include "map_test_support.h"
+#include "state/sinks.h"
 
 namespace torvinel::mapview {
 namespace {
@@ -286,6 +291,215 @@ TEST_F(MapWindowTest, PrintingPutsTheTitleAndTheWholeMapOnThePageAndKeepsTheScre
     ASSERT_EQ(presenter_.boxes.size(), 1u);
     EXPECT_TRUE(presenter_.boxes[0].text.contains(QStringLiteral("Als PDF speichern")));
     EXPECT_FALSE(fs::exists(dir_ / "map.pdf"));
+}
+
+// The middle of a field's drawn square in the map panel's viewport.
+QPoint middleOf(const client::MapPanel& panel, FieldXY field) {
+    const MapGeometry g = panel.drawOptions().geometry(*panel.model());
+    return {g.left(field.x) + 12, g.top(field.y) + 12};
+}
+
+// The game master sees every realm's clans as a player sees the own: their people, summed
+// per field, on the map and in the info panel, and the stance of the clan there; the export
+// draws from the same model.
+TEST_F(MapWindowTest, TheGameMastersMapShowsEveryClansPeople) {
+    MainWindow w(presenter_, setup());
+    w.resize(1000, 800);
+    w.show();
+    ASSERT_TRUE(open(w, gameDir(), 0, 2, 2));
+    const GameState& round = w.state();
+    const MapModel& model = *w.mapPanel()->model();
+    std::map<std::pair<int, int>, int> people;
+    std::map<std::pair<int, int>, char> stance;
+    for (int p = 1; p <= round.playerLimit(); ++p)
+        for (int c = 1; c <= round.player(p).clanLimit(); ++c) {
+            const ClanRecord& clan = round.clan(p, c);
+            if (clan.people() <= 0) continue;
+            const FieldXY f = parseCoord(clan.position());
+            people[{f.x, f.y}] += clan.people();
+            stance[{f.x, f.y}] = clan.stance();
+        }
+    ASSERT_GE(people.size(), 3u);
+    int fields = 0;
+    for (int x = 1; x <= model.width; ++x)
+        for (int y = 1; y <= model.height; ++y) {
+            const auto it = people.find({x, y});
+            EXPECT_EQ(model.ownPeople(x, y), it == people.end() ? 0 : it->second) << x << "," << y;
+            EXPECT_EQ(model.clanMarks(x, y), it == people.end() ? '0' : '1') << x << "," << y;
+            EXPECT_EQ(model.foreignPeople(x, y), 0);
+            fields += it != people.end();
+        }
+    EXPECT_EQ(fields, static_cast<int>(people.size()));
+
+    // Hovering a clan's field names its people and stance.
+    const auto [field, count] = *people.begin();
+    QTest::mouseMove(w.mapPanel()->viewport(), middleOf(*w.mapPanel(), {field.first, field.second}));
+    EXPECT_EQ(w.infoPanel()->value(301)->text().toStdString(), formatCoord(field.first, field.second));
+    EXPECT_EQ(w.infoPanel()->value(304)->text(), QString::number(count));
+    EXPECT_EQ(w.infoPanel()->value(305)->text(), QString(QChar::fromLatin1(stance[field])));
+
+    // On the screen the number stands below the field's picture: gone without it.
+    const DrawOptions options = w.mapPanel()->drawOptions();
+    auto without = std::make_unique<MapModel>(model);
+    without->ownPeople.fill(0);
+    const QImage shown = test::render(w.mapPanel()->renderer(), model, options);
+    const QImage bare = test::render(w.mapPanel()->renderer(), *without, options);
+    const MapGeometry g = options.geometry(model);
+    const QRect cell(g.left(field.first), g.top(field.second) + 16, 20, 9);
+    EXPECT_NE(shown.copy(cell), bare.copy(cell));
+
+    // The export of the game master's map reads the same people.
+    RecordingNotices notices;
+    const auto exported = loadMapModel(DataFolder(gameDir()), 2, 0, 0, notices);
+    ASSERT_NE(exported, nullptr);
+    EXPECT_TRUE(notices.entries.empty());
+    EXPECT_EQ(exported->ownPeople(field.first, field.second), count);
+}
+
+// A presenter whose boxes let the window paint while they are open, as a real box's event
+// loop does.
+class PaintingPresenter : public RecordingPresenter {
+public:
+    std::function<void()> whileShown;
+    void show(BoxKind kind, const QString& title, const QString& text) override {
+        RecordingPresenter::show(kind, title, text);
+        if (whileShown) whileShown();
+    }
+};
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// A chart stepped back to a round whose earlier file is missing: one notice, and the chart
+// is painted once it has loaded, with the rounds there are.
+TEST_F(MapWindowTest, AChartAfterRoundBackIsPaintedAndAMissingFileIsOneNotice) {
+    const struct {
+        int position;
+        std::string removed;
+    } cases[] = {{1, resultFileName(0, 1)}, {0, roundFileName(0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removed);
+        const fs::path folder = dir_ / ("game" + std::to_string(c.position));
+        fs::copy(gameDir(), folder);
+        fs::remove(folder / c.removed);
+        PaintingPresenter presenter;
+        MainWindow w(presenter, setup());
+        w.resize(1000, 800);
+        w.show();
+        QWidget* viewport = w.mapPanel()->viewport();
+        int paintsInBox = -1;
+        presenter.whileShown = [&] {
+            viewport->repaint();
+            paintsInBox = 0;
+        };
+        PaintCounter counter;
+        viewport->installEventFilter(&counter);
+        ASSERT_TRUE(open(w, folder, c.position, 2, 2));
+        QTest::mouseClick(w.controlPanel()->radio(113), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const std::size_t before = presenter.boxes.size();
+        presenter.whileShown = [&] {
+            viewport->repaint();
+            paintsInBox = counter.paints;
+        };
+        QTest::mouseClick(w.controlPanel()->button(403), Qt::LeftButton);
+        EXPECT_EQ(w.state().round, 1);
+        ASSERT_EQ(presenter.boxes.size(), before + 1);
+        EXPECT_TRUE(presenter.boxes.back().text.contains(QString::fromStdString(c.removed)))
+            << presenter.boxes.back().text.toStdString();
+        // After the box the panel is painted again, now with the chart.
+        QTRY_VERIFY(counter.paints > paintsInBox);
+        const QImage chart = viewport->grab().toImage();
+        int black = 0;
+        for (int y = 0; y < chart.height(); ++y)
+            for (int x = 0; x < chart.width(); ++x) black += QColor(chart.pixel(x, y)).lightness() < 60;
+        EXPECT_GT(black, 200);
+        viewport->removeEventFilter(&counter);
+    }
+}
+
+// A player's map opens with the own clans in view, the game master's at the first field;
+// another round of the same game keeps the origin the player chose.
+TEST_F(MapWindowTest, APlayersMapOpensAtTheOwnClans) {
+    exchange::Settings settings;
+    settings.graphicFactor = 2.0;
+    ASSERT_TRUE(exchange::writeSettings(settings, dir_ / exchange::kSettingsFileName));
+    int elsewhere = 0, fits = 0;
+    for (int position : {1, 2, 3, 0}) {
+        SCOPED_TRACE(position);
+        MainWindow w(presenter_, setup());
+        w.resize(1000, 800);
+        w.show();
+        ASSERT_TRUE(open(w, gameDir(), position, 2, 2));
+        QCoreApplication::processEvents();
+        client::MapPanel& panel = *w.mapPanel();
+        ASSERT_DOUBLE_EQ(panel.zoom(), 2.0);
+        if (position == 0) {
+            EXPECT_EQ(panel.viewColumn(), 1);
+            EXPECT_EQ(panel.viewRow(), 1);
+            continue;
+        }
+        elsewhere += panel.viewColumn() != 1 || panel.viewRow() != 1;
+        const MapModel& model = *panel.model();
+        const MapGeometry g = panel.drawOptions().geometry(model);
+        const QRect view = panel.viewport()->rect();
+        const auto inView = [&](int x, int y) {
+            return view.contains(QRect(QPoint(g.left(x), g.top(y)), QPoint(g.left(x + 1) - 1, g.top(y + 1) - 1)));
+        };
+        // Every own field is in view where the box around them fits, else the box's middle.
+        int own = 0, seen = 0;
+        QRect box;
+        for (int x = 1; x <= model.width; ++x)
+            for (int y = 1; y <= model.height; ++y)
+                if (model.ownPeople(x, y) > 0) {
+                    ++own;
+                    seen += inView(x, y);
+                    box |= QRect(x, y, 1, 1);
+                }
+        ASSERT_GT(own, 0);
+        const MapGeometry first(1, 1, g.sx(), g.sy(), kScreenMargins, model.width, model.height);
+        if (box.width() <= first.columnsShown(view.width()) && box.height() <= first.rowsShown(view.height())) {
+            EXPECT_EQ(seen, own) << "box " << box.left() << "-" << box.right() << " × " << box.top() << "-" << box.bottom();
+        }
+        EXPECT_TRUE(inView(box.center().x(), box.center().y()));
+        fits += seen == own;
+
+        // The player moves the map; "<<" keeps it where it is.
+        panel.setViewOrigin(panel.viewColumn() + 1, panel.viewRow());
+        const int column = panel.viewColumn(), row = panel.viewRow();
+        QTest::mouseClick(w.controlPanel()->button(403), Qt::LeftButton);
+        ASSERT_EQ(w.state().round, 1);
+        EXPECT_EQ(panel.viewColumn(), column);
+        EXPECT_EQ(panel.viewRow(), row);
+    }
+    // The game has realms away from the first field, and realms seen whole.
+    EXPECT_GT(elsewhere, 0);
+    EXPECT_GT(fits, 0);
+}
+
+// A new round shows no field of the old one in the info panel until the mouse comes to one.
+TEST_F(MapWindowTest, TheFieldTextsGoWithTheRound) {
+    MainWindow w(presenter_, setup());
+    w.resize(1000, 800);
+    w.show();
+    ASSERT_TRUE(open(w, gameDir(), 1, 2, 2));
+    QTest::mouseMove(w.mapPanel()->viewport(), middleOf(*w.mapPanel(), {3, 4}));
+    ASSERT_EQ(w.infoPanel()->value(301)->text(), QStringLiteral("ac004"));
+    for (int button : {403, 404}) {
+        QTest::mouseClick(w.controlPanel()->button(button), Qt::LeftButton);
+        for (int control : {301, 302, 303, 304, 305, 307})
+            EXPECT_TRUE(w.infoPanel()->value(control)->text().isEmpty()) << button << " " << control;
+        QTest::mouseMove(w.mapPanel()->viewport(), middleOf(*w.mapPanel(), {3, 5}));
+        EXPECT_EQ(w.infoPanel()->value(301)->text(), QStringLiteral("ac005"));
+        QTest::mouseMove(w.mapPanel()->viewport(), middleOf(*w.mapPanel(), {3, 4}));
+    }
 }
 
 TEST(MapPrintTest, TheWholeMapFitsThePageWhateverItsSize) {

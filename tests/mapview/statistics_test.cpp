@@ -569,6 +569,29 @@ TEST(StatisticsLoading, PlayerFromResultFilesWithAMissingRoundReportedOnce) {
     EXPECT_EQ(notices.entries.size(), 5u);  // res00_02 to res03_02, once each
 }
 
+// After the reading of the displayed round, which has named every missing result file, the
+// player's charts name none again; each load tells its painter, however it went.
+TEST(StatisticsLoading, AfterTheRoundsReadingAMissingResultIsNotNamedAgain) {
+    ScratchDir dir;
+    dir.write(resultFileName(0, 3), resultText("Anna", 10, 1000, 0, {500, 700}));
+    dir.write(resultFileName(2, 3), resultText("Anna B", 30, 3000, 500, {800}));
+    RecordingNotices notices;
+    StatisticsView view;
+    int loads = 0;
+    view.setLoadedHandler([&] { ++loads; });
+    ASSERT_TRUE(view.update({dir.path(), 2, 3}, notices, /*resultsReported=*/true));
+    EXPECT_TRUE(notices.entries.empty());
+    EXPECT_EQ(loads, 1);
+    ASSERT_EQ(view.model().curves.size(), 1u);
+    EXPECT_EQ(view.model().curves[0].rounds[1].value[1], 10);  // missing: as round 0
+    EXPECT_FALSE(view.update({dir.path(), 2, 3}, notices, true));
+    EXPECT_EQ(loads, 1);
+    view.invalidate();
+    ASSERT_TRUE(view.update({dir.path(), 2, 3}, notices));
+    EXPECT_EQ(notices.entries.size(), 1u);
+    EXPECT_EQ(loads, 2);
+}
+
 TEST(StatisticsLoading, PlayerAndGameMasterSeeTheSameNumbersOfARealGame) {
     ScratchDir dir;
     const fs::path game = dir / "game";
