@@ -19,12 +19,13 @@ void GameSession::setMode(bool gameMasterMode, bool offlineMode) {
 std::unique_ptr<GameState> GameSession::readRound(const DataFolder& folder, int round, int position, int latestRound,
                                                   std::string_view latestZat) {
     auto next = std::make_unique<GameState>();
+    // The game master has no allies; a player's list must not outlive a change to him.
+    readAllies_ = AllyList{};
     if (position == 0) {
         if (!readRoundFile(*next, round, folder, notices_)) return nullptr;
     } else {
         // The round's own file must be readable; an earlier one missing only thins the map.
         const bool present = folder.openLines(resultFileName(round, position), 1).has_value();
-        readAllies_ = AllyList{};
         // A missing file is reported by the reader itself.
         readResultFile(*next, readAllies_, round, position, latestRound, folder, notices_, &cache_);
         if (!present) return nullptr;

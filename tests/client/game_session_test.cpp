@@ -60,6 +60,23 @@ TEST_F(GameSessionTest, AFailedLoadChangesNothingAndAPositionWithoutFilesHasNoth
     EXPECT_FALSE(session.positionToLoad(9));
 }
 
+// A player's allies do not stay with the game master's view of the round files.
+TEST_F(GameSessionTest, TheGameMasterHasNoAlliesOfThePlayerReadBefore) {
+    const fs::path folder = dir / "game";
+    fs::copy(playedGame(), folder);
+    const std::string name = resultFileName(2, 2);
+    std::string text = torvinel::test::readFile(folder / name);
+    const std::string section = "----Verbuendete\r\n0\r\n";
+    const auto at = text.find(section);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, section.size(), "----Verbuendete\r\n1\r\nEverard\r\n");
+    torvinel::test::writeFile(folder / name, text);
+    ASSERT_TRUE(session.loadGame(game(folder, 2, 2, 2)));
+    ASSERT_EQ(session.allies().count, 1);
+    ASSERT_TRUE(session.loadGame(game(folder, 0, 2, 2)));
+    EXPECT_EQ(session.allies().count, 0);
+}
+
 TEST_F(GameSessionTest, WhichCommandIsEnabled) {
     const struct {
         int position;
