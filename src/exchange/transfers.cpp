@@ -134,6 +134,26 @@ bool fetchGameList(const Exchange& ex) {
                      toCp1252("Die Spieleliste konnte nicht übertragen werden !"));
 }
 
+GameListFetch fetchGameListIfAny(const Exchange& ex) {
+    removeLocal(ex.localGameList());
+    auto session = ex.server.connect();
+    ServerStatus s = session->open();
+    if (s == ServerStatus::Ok) s = session->checkDir(kGamesDir);
+    if (s == ServerStatus::NoDirectory) return GameListFetch::Missing;
+    if (s != ServerStatus::Ok) {
+        ex.warn("Keine Verbindung zum Webserver !");
+        return GameListFetch::Failed;
+    }
+    std::error_code ec;
+    fs::create_directories(ex.localGameList().parent_path(), ec);
+    s = session->get(kGamesDir, "ListOfGames.txt", ex.localGameList());
+    if (s == ServerStatus::Ok) return GameListFetch::Fetched;
+    removeLocal(ex.localGameList());
+    if (s == ServerStatus::NotFound) return GameListFetch::Missing;
+    ex.warn(failureText(toCp1252("Die Spieleliste konnte nicht übertragen werden !"), s));
+    return GameListFetch::Failed;
+}
+
 bool fetchUserList(const Exchange& ex) {
     return fetchInto(ex, std::string(kRootDir), "Directory nicht vorhanden !", "UserList2.txt", ex.localUserList(),
                      toCp1252("Die Userliste konnte nicht übertragen werden !"));
