@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QLayout>
 #include <QPixmap>
+#include <QScreen>
+#include <QTimer>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +18,8 @@
 #include "client/main_window.h"
 #include "client/map_export_command.h"
 #include "client/message_box_presenter.h"
+#include "client/panels.h"
+#include "client/shell.h"
 #include "exchange/install_paths.h"
 #include "exchange/server_config.h"
 #include "mapview/map_export.h"
@@ -74,6 +79,29 @@ void useProportionalFont() {
     font.setStyleHint(QFont::SansSerif);
     font.setFixedPitch(false);
     QApplication::setFont(font);
+}
+
+QRect fittedGeometry(MainWindow& window, const QMargins& frame, const QRect& area) {
+    const QWidget* client = window.centralWidget();
+    const InfoPanel* info = window.infoPanel();
+    const ControlPanel* control = window.controlPanel();
+    // Before the window is first shown its panels have not been placed yet.
+    if (QLayout* layout = window.layout()) layout->activate();
+    int needed = window.height();
+    // The menu and the status line, the totals with the list's few lines, the control panel.
+    if (client && info && control)
+        needed = window.height() - client->height() + info->minimumSizeHint().height() + control->height();
+    return client::fitOnScreen(window.geometry(), needed, frame, area);
+}
+
+void fitOnScreen(MainWindow& window, const QRect& area) {
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    const QRect fitted = fittedGeometry(window, margins, area);
+    if (fitted == inner) return;
+    window.setGeometry(fitted);
 }
 
 int runDesktop(int argc, char** argv) {
@@ -166,8 +194,14 @@ int runDesktop(int argc, char** argv) {
         return 0;
     }
 
+    const auto fit = [&window] {
+        if (const QScreen* screen = window.screen()) fitOnScreen(window, screen->availableGeometry());
+    };
+    fit();
     if (!options.screenshot.empty()) return screenshot(window, options.screenshot);
     window.show();
+    // Again once a window manager has put its frame around the window.
+    QTimer::singleShot(300, &window, fit);
     return app.exec();
 }
 

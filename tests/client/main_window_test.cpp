@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "client/command.h"
+#include "client/desktop_app.h"
 #include "client/evaluation_dialog.h"
 #include "desktop/game_text.h"
 #include "client/info_dialog.h"
@@ -488,6 +489,53 @@ TEST_F(GameWindowTest, TheRoundButtonsLieWhereTheEndToEndTestClicks) {
     const QWidget* copy = w.childAt(221, 736 - 84);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->objectName(), QStringLiteral("417"));
+}
+
+// On a laptop's 1366 x 768 the Part's 92 % leave the message list no line: the window grows
+// for a few lines where the screen has room, with or without a window manager's frame; on a
+// 1280 x 1024 screen the list shows many more and the window keeps its Part's size.
+TEST_F(GameWindowTest, TheMessageListShowsLinesOnALaptopScreenAndTheWindowFitsIt) {
+    struct Case {
+        QRect screen;
+        QMargins frame;  // a window manager's, or none
+        int lines;       // at least
+        bool partsSize;  // the window keeps 96 % x 92 %
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 1366, 768), QMargins(), InfoPanel::kMessageLinesShown, false},
+        {QRect(0, 0, 1366, 768), QMargins(4, 20, 4, 4), InfoPanel::kMessageLinesShown, false},
+        {QRect(0, 0, 1280, 1024), QMargins(), 18, true},
+        {QRect(0, 0, 1280, 1024), QMargins(4, 20, 4, 4), 18, true},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.screen.width()) + "x" + std::to_string(c.screen.height()) +
+                                 (c.frame.isNull() ? "" : " framed");
+        MainWindow w(presenter_, setup());
+        ASSERT_TRUE(w.loadGame(game(playedGame(), 1, 2, 2)));
+        const QRect start = mainWindowGeometry(c.screen);
+        w.setGeometry(start);
+        QApplication::processEvents();
+        const QRect fitted = fittedGeometry(w, c.frame, c.screen);
+        w.setGeometry(fitted);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(w.size(), fitted.size()) << name;
+        if (c.partsSize) {
+            EXPECT_EQ(fitted, start) << name << " needs " << w.infoPanel()->minimumSizeHint().height() << " + "
+                                     << w.controlPanel()->height() << " + " << w.height() - w.centralWidget()->height();
+        }
+        // With its frame on the screen.
+        EXPECT_TRUE(c.screen.contains(fitted.marginsAdded(c.frame))) << name;
+        QListWidget* list = w.infoPanel()->messages();
+        ASSERT_GT(list->count(), 0);
+        const int row = list->visualItemRect(list->item(0)).height();
+        ASSERT_GT(row, 0);
+        EXPECT_GE(list->viewport()->height() / row, c.lines) << name << ": viewport " << list->viewport()->height();
+        // The list ends where the control panel begins.
+        EXPECT_LE(w.infoPanel()->mapTo(&w, QPoint(0, w.infoPanel()->height())).y(),
+                  w.controlPanel()->mapTo(&w, QPoint(0, 0)).y())
+            << name;
+    }
 }
 
 TEST_F(GameWindowTest, MapPanelScrollsOverTheMapOnly) {
