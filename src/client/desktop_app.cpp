@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QLayout>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -104,6 +107,17 @@ void fitOnScreen(MainWindow& window, const QRect& area) {
     window.setGeometry(fitted);
 }
 
+bool useGermanTexts() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 int runDesktop(int argc, char** argv) {
     // A file size limit makes a picture's write fail with a message instead of killing us.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -156,6 +170,7 @@ int runDesktop(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     useProportionalFont();
+    useGermanTexts();
     const fs::path programDir = QCoreApplication::applicationDirPath().toStdString();
 
     ShellSetup setup;

@@ -16,6 +16,11 @@ int runDesktop(int argc, char** argv);
 // laid out for a proportional font. Called once the QApplication exists.
 void useProportionalFont();
 
+// Qt's own buttons and dialogs ("Yes", "No", the file dialog) speak German as the program does,
+// from Qt's translations; false where they are not installed (Qt's texts then stay English).
+// Called once the QApplication exists.
+bool useGermanTexts();
+
 // Makes the main window tall enough for the message list's few lines where the screen's free
 // area has room, and keeps it with its frame within that area; fittedGeometry is where it
 // goes with a frame of the given margins.
