@@ -618,12 +618,32 @@ TEST_F(GameWindowTest, EvaluationDialogShowsProgressAndFertigOnlyOnSuccess) {
         EXPECT_TRUE(dialog.progressTexts().first().startsWith(QStringLiteral("Auswertung : ")));
         EXPECT_EQ(dialog.progressTexts().last(), QStringLiteral("Auswertung : beendet"));
     }
-    request.round = 7;  // no such round file
-    EvaluationDialog dialog(request, presenter_);
-    dialog.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!presenter_.boxes.empty(), 60000);
-    EXPECT_FALSE(dialog.succeeded());
-    EXPECT_EQ(dialog.lastFieldText(), QStringLiteral("-----"));
+    // A failure is said in German, the last box after the engine's notices.
+    struct Case {
+        int round;
+        const char* text;
+    };
+    for (const Case& c : {Case{7, "Runde 7 konnte nicht ausgewertet werden ! Es wurde nichts geändert."},
+                          Case{1, "Runde 1 ist schon ausgewertet: runde002.dat liegt schon vor."}}) {
+        presenter_.boxes.clear();
+        request.round = c.round;
+        EvaluationDialog dialog(request, presenter_);
+        dialog.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!presenter_.boxes.empty(), 60000);
+        EXPECT_FALSE(dialog.succeeded());
+        EXPECT_EQ(dialog.lastFieldText(), QStringLiteral("-----"));
+        EXPECT_EQ(presenter_.boxes.back().text, QString::fromUtf8(c.text));
+    }
+    FolderEvaluationResult full;
+    full.failure = EvaluationFailure::NotWritten;
+    full.file = "res05_02.dat";
+    EXPECT_EQ(evaluationFailureText(full, 4), "Runde 4 konnte nicht ausgewertet werden: res05_02.dat kann nicht "
+                                              "geschrieben werden (ist der Datenträger voll ?). Es wurde nichts "
+                                              "geändert."_cp);
+    full.failure = EvaluationFailure::Folder;
+    EXPECT_EQ(evaluationFailureText(full, 4), "Runde 4 konnte nicht ausgewertet werden: der Ordner der Partie kann "
+                                              "nicht gesperrt oder nicht beschrieben werden. Es wurde nichts "
+                                              "geändert."_cp);
 }
 
 TEST_F(GameWindowTest, InfoDialogListsClansSettlementsAndArtefacts) {
