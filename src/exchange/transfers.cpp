@@ -68,7 +68,7 @@ namespace {
 std::string failureText(std::string_view failure, ServerStatus status) {
     std::string text(failure);
     if (status == ServerStatus::TooLarge || status == ServerStatus::TimedOut || status == ServerStatus::Cancelled)
-        text += "\n(" + std::string(statusText(status)) + ")";
+        text += "\n(" + statusWords(status) + ")";
     return text;
 }
 

@@ -391,8 +391,8 @@ TEST_P(RoadTest, FetchingTheMovesNamesEveryMoveThatDidNotCome) {
     ASSERT_EQ(master.notices.entries.size(), 3u);  // the question, the report, the failure
     EXPECT_EQ(master.notices.entries[1].text, "Folgende Züge wurden übertragen :\nErika\n"_cp);
     EXPECT_EQ(master.notices.entries[2].text,
-              "Folgende Züge konnten nicht übertragen werden :\nzug00_02.txt (the file could not be written here "
-              "(disk full or file size limit?))"_cp);
+              "Folgende Züge konnten nicht übertragen werden :\nzug00_02.txt (die Datei konnte hier nicht "
+              "geschrieben werden (Datenträger voll oder Größe begrenzt ?))"_cp);
 }
 
 // The first game on a fresh server: the list does not exist yet (nor, on a server nobody has
