@@ -5,10 +5,10 @@
 #include <QLayout>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>

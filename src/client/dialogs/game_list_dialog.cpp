@@ -5,8 +5,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScreen>
-#include <algorithm>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <fmt/printf.h>
 
 #include "client/dialogs/dialog_parts.h"
