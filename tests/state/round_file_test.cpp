@@ -710,7 +710,7 @@ TEST(RoundFile, ACutOrEmptyFileIsRefusedWithItsDamage) {
     notices.entries.clear();
     EXPECT_FALSE(readRoundFile(*state, 4, DataFolder(dir.path()), notices));
     ASSERT_EQ(notices.entries.size(), 1u);
-    EXPECT_EQ(notices.entries[0].text, "runde004.dat is larger than a file of its kind can be");
+    EXPECT_EQ(notices.entries[0].text, "runde004.dat ist umfangreicher, als eine Datei ihrer Art sein kann");
 }
 
 TEST(RoundFile, RoundNumbersAreFoundInNamesOfAnyLength) {
