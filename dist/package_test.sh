@@ -23,9 +23,9 @@ fail() { echo "FAIL: $*"; failed=1; }
 }
 deb=$(ls "$work"/cpack/torvinel_*_amd64.deb 2>/dev/null | head -1)
 [[ -n $deb ]] || { echo "FAIL: no torvinel_<version>_amd64.deb"; cat "$work/cpack.log"; exit 1; }
-fields=$(dpkg-deb -f "$deb" Package Version Architecture Depends Description)
+fields=$(dpkg-deb -f "$deb" Package Version Architecture Depends Recommends Description)
 for want in "Package: torvinel" "Architecture: amd64" "Depends: .*libc6" "Depends: .*fonts-dejavu-core" \
-  "Description: turn-based strategy game"; do
+  "Recommends: .*qt6-translations-l10n" "Description: turn-based strategy game"; do
   grep -q "^$want" <<<"$fields" || fail "the package's fields lack '$want': $fields"
 done
 

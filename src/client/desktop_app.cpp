@@ -3,7 +3,13 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QLayout>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QTranslator>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +22,8 @@
 #include "client/main_window.h"
 #include "client/map_export_command.h"
 #include "client/message_box_presenter.h"
+#include "client/panels.h"
+#include "client/shell.h"
 #include "exchange/install_paths.h"
 #include "exchange/server_config.h"
 #include "mapview/map_export.h"
@@ -77,6 +85,40 @@ void useProportionalFont() {
     QApplication::setFont(font);
 }
 
+QRect fittedGeometry(MainWindow& window, const QMargins& frame, const QRect& area) {
+    const QWidget* client = window.centralWidget();
+    const InfoPanel* info = window.infoPanel();
+    const ControlPanel* control = window.controlPanel();
+    // Before the window is first shown its panels have not been placed yet.
+    if (QLayout* layout = window.layout()) layout->activate();
+    int needed = window.height();
+    // The menu and the status line, the totals with the list's few lines, the control panel.
+    if (client && info && control)
+        needed = window.height() - client->height() + info->minimumSizeHint().height() + control->height();
+    return client::fitOnScreen(window.geometry(), needed, frame, area);
+}
+
+void fitOnScreen(MainWindow& window, const QRect& area) {
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                           frame.bottom() - inner.bottom());
+    const QRect fitted = fittedGeometry(window, margins, area);
+    if (fitted == inner) return;
+    window.setGeometry(fitted);
+}
+
+bool useGermanTexts() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 int runDesktop(int argc, char** argv) {
     // A file size limit makes a picture's write fail with a message instead of killing us.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -129,6 +171,7 @@ int runDesktop(int argc, char** argv) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     useProportionalFont();
+    useGermanTexts();
     const fs::path programDir = QCoreApplication::applicationDirPath().toStdString();
 
     ShellSetup setup;
@@ -169,8 +212,14 @@ int runDesktop(int argc, char** argv) {
         return 0;
     }
 
+    const auto fit = [&window] {
+        if (const QScreen* screen = window.screen()) fitOnScreen(window, screen->availableGeometry());
+    };
+    fit();
     if (!options.screenshot.empty()) return screenshot(window, options.screenshot);
     window.show();
+    // Again once a window manager has put its frame around the window.
+    QTimer::singleShot(300, &window, fit);
     return app.exec();
 }
 

@@ -11,12 +11,15 @@
 #include <memory>
 #include <mutex>
 
+#include <fmt/printf.h>
+
 #include "desktop/game_text.h"
 #include "client/dialogs/dialog_geometry.h"
 #include "client/shell.h"
 #include "evaluation/folder_evaluation.h"
 #include "state/game_state.h"
 #include "state/random.h"
+#include "state/text.h"
 
 namespace torvinel::client {
 
@@ -107,6 +110,27 @@ EvaluationDialog::EvaluationDialog(Request request, Presenter& presenter, QWidge
     placeDialog(*this, DialogPlace::OverMain, parent);
 }
 
+std::string evaluationFailureText(const FolderEvaluationResult& result, int round) {
+    switch (result.failure) {
+        case EvaluationFailure::RoundOutOfRange:
+            return fmt::sprintf("Runde %d kann nicht ausgewertet werden: Runde %d ist die letzte.", round,
+                                kMaxRound - 1);
+        case EvaluationFailure::Folder:
+            return fmt::sprintf("Runde %d konnte nicht ausgewertet werden: der Ordner der Partie kann nicht "
+                                "gesperrt oder nicht beschrieben werden. Es wurde nichts geändert."_cp,
+                                round);
+        case EvaluationFailure::EvaluatedAlready:
+            return fmt::sprintf("Runde %d ist schon ausgewertet: %s liegt schon vor."_cp, round, result.file);
+        case EvaluationFailure::NotWritten:
+            return fmt::sprintf("Runde %d konnte nicht ausgewertet werden: %s kann nicht geschrieben werden "
+                                "(ist der Datenträger voll ?). Es wurde nichts geändert."_cp,
+                                round, result.file);
+        case EvaluationFailure::None:
+        case EvaluationFailure::Evaluation: break;
+    }
+    return fmt::sprintf("Runde %d konnte nicht ausgewertet werden ! Es wurde nichts geändert."_cp, round);
+}
+
 EvaluationDialog::~EvaluationDialog() {
     if (worker_.joinable()) worker_.join();
 }
@@ -133,7 +157,7 @@ void EvaluationDialog::start() {
         CollectedNotices notices;
         EvaluationContext ctx(*state, game, lists, random, progress, notices);
         const FolderEvaluationResult result = evaluateRoundInFolder(ctx);
-        const QString error = fromGame(result.error);
+        const QString error = fromGame(evaluationFailureText(result, request.round));
         const QStringList texts = notices.texts();
         done_ = true;
         QMetaObject::invokeMethod(

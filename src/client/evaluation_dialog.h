@@ -12,14 +12,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "desktop/presenter.h"
+#include "evaluation/folder_evaluation.h"
 
 class QLabel;
 class QPushButton;
 
 namespace torvinel::client {
+
+// What the evaluation dialog says when the round was not evaluated (Windows-1252).
+std::string evaluationFailureText(const FolderEvaluationResult& result, int round);
 
 class EvaluationDialog : public QDialog {
     Q_OBJECT

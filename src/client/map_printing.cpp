@@ -58,7 +58,11 @@ private:
 
 std::unique_ptr<PrinterSource> makeSystemPrinters() { return std::make_unique<SystemPrinters>(); }
 
-QString printerLine(const PrinterEntry& printer) { return printer.name + QStringLiteral("   (") + printer.ports + ')'; }
+// A print queue names no port: it is shown by its name alone, not with an empty "()".
+QString printerLine(const PrinterEntry& printer) {
+    if (printer.ports.isEmpty()) return printer.name;
+    return printer.name + QStringLiteral("   (") + printer.ports + ')';
+}
 
 QString printerNameOfLine(const QString& line) {
     const qsizetype at = line.indexOf(QStringLiteral("   ("));
@@ -67,13 +71,11 @@ QString printerNameOfLine(const QString& line) {
 
 QString currentPrinterText(const PrinterSource& printers) {
     const std::optional<PrinterEntry> current = printers.defaultPrinter();
-    QString name, port;
-    if (current) {
-        name = current->name;
-        port = current->ports.section(',', 0, 0);
-        port.chop(1);
-    }
-    return name + QStringLiteral("  (") + port + ')';
+    if (!current) return QStringLiteral("(keiner)");
+    QString port = current->ports.section(',', 0, 0);
+    port.chop(1);
+    if (port.isEmpty()) return current->name;
+    return current->name + QStringLiteral("  (") + port + ')';
 }
 
 PrintOutcome printMapOn(QPrinter& printer, MapRenderer& renderer, const MapModel& model, const DrawOptions& display,

@@ -41,7 +41,7 @@ QString printerLine(const PrinterEntry& printer);
 // The name a list line stands for: the text before "   (".
 QString printerNameOfLine(const QString& line);
 // The current printer: name, two blanks and the port without its last character in
-// parentheses; empty parts without a default printer.
+// parentheses, the name alone when it has no port, "(keiner)" without a default printer.
 QString currentPrinterText(const PrinterSource& printers);
 
 enum class PrintOutcome { Printed, NoPrinter, NoMap, Failed };

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -54,8 +56,9 @@ QLabel* valueLabel(int number, QWidget* parent) {
 InfoPanel::InfoPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("InfoPanel"));
     auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setVerticalSpacing(2);
+    // Tight rows: on a laptop's screen the message list below them gets what height is left.
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setVerticalSpacing(0);
     int row = 0;
     const auto line = [&](const char* caption, int number) {
         layout->addWidget(plainLabel(QString::fromUtf8(caption), this), row, 0);
@@ -83,6 +86,11 @@ InfoPanel::InfoPanel(QWidget* parent) : QWidget(parent) {
     messages_ = new QListWidget(this);
     messages_->setObjectName(name(136));
     messages_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The list takes the height left below the totals, but never less than a few lines of the
+    // round's report: the window grows for them where the screen has room (fitOnScreen).
+    const int lineHeight = QFontMetrics(messages_->font()).height() + 2;
+    messages_->setMinimumHeight(kMessageLinesShown * lineHeight + 2 * messages_->frameWidth() +
+                                messages_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, messages_));
     layout->addWidget(messages_, row, 0, 1, 2);
     layout->setRowStretch(row, 1);
     layout->setColumnStretch(1, 1);

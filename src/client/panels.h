@@ -37,6 +37,8 @@ void setEnabledIfChanged(QWidget* widget, bool enabled);
 class InfoPanel : public QWidget {
     Q_OBJECT
 public:
+    // The lines of messages the list shows at least.
+    static constexpr int kMessageLinesShown = 6;
     explicit InfoPanel(QWidget* parent = nullptr);
     // Fills the totals and the messages from slot 0 of the state, and empties the texts of
     // the field under the mouse.

@@ -21,6 +21,20 @@ QRect mainWindowGeometry(const QRect& screen) {
                  part(screen.height(), 0.92));
 }
 
+QRect fitOnScreen(const QRect& client, int neededHeight, const QMargins& frame, const QRect& area) {
+    const int roomW = area.width() - frame.left() - frame.right();
+    const int roomH = area.height() - frame.top() - frame.bottom();
+    const int w = std::max(1, std::min(client.width(), roomW));
+    const int h = std::max(1, std::min(std::max(client.height(), neededHeight), roomH));
+    // The frame's far edge inside the area, then its near edge (the size fits between them).
+    const auto place = [](int at, int size, int before, int after, int start, int length) {
+        return std::max(std::min(at, start + length - after - size), start + before);
+    };
+    const int x = place(client.x(), w, frame.left(), frame.right(), area.x(), area.width());
+    const int y = place(client.y(), h, frame.top(), frame.bottom(), area.y(), area.height());
+    return QRect(x, y, w, h);
+}
+
 PanelPlaces layoutPanels(int width, int height, int infoWidth, int controlHeight) {
     PanelPlaces places;
     places.info = QRect(0, 0, infoWidth, height - controlHeight);

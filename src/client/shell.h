@@ -22,6 +22,11 @@ inline constexpr const char* kReleaseDate = "19.05.2016";
 // The main window's place on a screen: 2 % in, 96 % wide, 92 % high.
 QRect mainWindowGeometry(const QRect& screen);
 
+// The main window's client rectangle on a screen's free area: at least neededHeight high
+// where the area has room for it (the message list's minimum on a laptop's short screen), and
+// moved and cut so that the window with its frame lies within the area.
+QRect fitOnScreen(const QRect& client, int neededHeight, const QMargins& frame, const QRect& area);
+
 // Where layoutPanels puts the three visible panels in a client area of width × height.
 struct PanelPlaces {
     QRect info, control, map;

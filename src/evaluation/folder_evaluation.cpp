@@ -55,11 +55,13 @@ FolderEvaluationResult evaluateRoundInFolder(EvaluationContext& ctx, const Folde
         result.error = fmt::format("round {} cannot be evaluated: round files carry three digits, so {} is the last "
                                    "round that can be evaluated",
                                    round, kMaxRound - 1);
+        result.failure = EvaluationFailure::RoundOutOfRange;
         return result;
     }
     FolderTransaction transaction(ctx.game, options.transaction);
     if (!transaction.ok()) {
         result.error = transaction.error();
+        result.failure = EvaluationFailure::Folder;
         return result;
     }
 
@@ -75,14 +77,20 @@ FolderEvaluationResult evaluateRoundInFolder(EvaluationContext& ctx, const Folde
         result.error = fmt::format("round {} was evaluated already: the folder holds {}. Give --replace to evaluate "
                                    "it again",
                                    round, laterRoundFile->name);
+        result.failure = EvaluationFailure::EvaluatedAlready;
+        result.file = laterRoundFile->name;
         return result;
     }
 
     if (!runEvaluation(ctx)) {
-        if (const auto& failure = ctx.game.writeFailure())
+        if (const auto& failure = ctx.game.writeFailure()) {
             result.error = fmt::format("{} could not be written: {}", failure->name, std::strerror(failure->error));
-        else
+            result.failure = EvaluationFailure::NotWritten;
+            result.file = failure->name;
+        } else {
             result.error = fmt::format("round {} could not be evaluated", round);
+            result.failure = EvaluationFailure::Evaluation;
+        }
         return result;
     }
 
@@ -100,6 +108,7 @@ FolderEvaluationResult evaluateRoundInFolder(EvaluationContext& ctx, const Folde
     }
     if (!transaction.commit(roundFileName(next))) {
         result.error = transaction.error();
+        result.failure = EvaluationFailure::Folder;
         result.removedLater.clear();
         result.keptLater.clear();
         return result;

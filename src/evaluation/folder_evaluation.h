@@ -19,9 +19,21 @@ struct FolderEvaluationOptions {
     FolderTransaction::Options transaction;
 };
 
+// Why an evaluation did not happen, for a program that says it in its own words.
+enum class EvaluationFailure {
+    None,
+    RoundOutOfRange,   // beyond the three digits of a round file's name
+    Folder,            // the folder could not be locked, or the result not put into place
+    EvaluatedAlready,  // a later round file exists (file: its name)
+    NotWritten,        // a file of the result could not be written (file: its name)
+    Evaluation,        // the evaluation itself stopped (its notices say why)
+};
+
 struct FolderEvaluationResult {
     bool evaluated = false;
     std::string error;                       // why not, for the game master
+    EvaluationFailure failure = EvaluationFailure::None;
+    std::string file;                        // the file the failure names, if any
     std::vector<std::string> replaced;       // special entries replaced: "zug05_03.txt: a link"
     std::vector<std::string> removedLater;   // files of later rounds removed (replace)
     std::vector<std::string> keptLater;      // files of later rounds that stay (replace)

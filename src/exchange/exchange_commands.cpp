@@ -155,32 +155,38 @@ void removeInput(const Exchange& ex, std::string_view game, int round, int playe
 }
 
 // Uploads a publish of round R, the round file last. Every local file stays until all are
-// up; the ones that did not go up are returned with the reason.
+// up; the ones that did not go up are returned with the reason (in English, for the command
+// line; the warning says it in German).
 std::vector<std::string> publishOver(const Exchange& ex, Connection& c, std::string_view game, int round,
                                      int playerCount) {
-    std::vector<std::string> failed;
+    std::vector<std::string> failed, shown;
     const auto files = publishFiles(round, playerCount);
     for (const auto& file : files) {
         const bool last = file == files.back();
         if (last && !failed.empty()) {
             failed.push_back(file + " (held back until the files above are up)");
+            shown.push_back(file + " (zurückgehalten, bis die Dateien darüber übertragen sind)"_cp);
             break;
         }
         fs::path local = ex.localGameFile(game, file);
         std::error_code ec;
         if (!fs::exists(local, ec)) {
             failed.push_back(file + " (not here)");
+            shown.push_back(file + " (hier nicht vorhanden)");
             continue;
         }
         ServerStatus s = c.put(file, local);
-        if (s != ServerStatus::Ok) failed.push_back(fmt::format("{} ({})", file, statusText(s)));
+        if (s != ServerStatus::Ok) {
+            failed.push_back(fmt::format("{} ({})", file, statusText(s)));
+            shown.push_back(file + " (" + statusWords(s) + ")");
+        }
     }
     if (failed.empty()) {
         for (const auto& file : files) removeLocal(ex.localGameFile(game, file));
         return failed;
     }
     std::string list = "Folgende Dateien konnten nicht übertragen werden :"_cp;
-    for (const auto& f : failed) list += "\n" + f;
+    for (const auto& f : shown) list += "\n" + f;
     ex.warn(list);
     return failed;
 }
@@ -284,7 +290,7 @@ bool fetchAllMoves(const Exchange& ex, const GameState& state, std::string_view 
             report += printableText(state.players[i].playerName.view()) + "\n";
         else if (s != ServerStatus::NotFound)
             // Only a move the server does not have was not sent; any other is lost here.
-            missed += "\n" + move + " (" + std::string(statusText(s)) + ")";
+            missed += "\n" + move + " (" + statusWords(s) + ")";
     }
     ex.warn(report);
     if (!missed.empty()) ex.warn("Folgende Züge konnten nicht übertragen werden :"_cp + missed);

@@ -214,7 +214,8 @@ bool withGameListLock(const Exchange& ex, const std::function<bool()>& change) {
 }
 
 bool gameNameExists(const Exchange& ex, std::string_view name) {
-    fetchGameList(ex);
+    // No list yet: no game of that name.
+    fetchGameListIfAny(ex);
     bool found = false;
     if (auto lines = readLines(ex.localGameList())) {
         for (const auto& line : *lines) found = found || isNameLine(line, name);

@@ -46,14 +46,9 @@ bool publishRoundZero(const Exchange& ex, const DataFolder& folder, const NewGam
     fs::create_directories(ex.gamesRoot(), ec);
     // Under the list's lock: an entry appended at the same time by another client is kept.
     bool ok = withGameListLock(ex, [&] {
-        if (!fetchGameList(ex)) {
-            // Only a server without any list gets a new one; a list that exists but did not
-            // come is never replaced by one holding this game alone.
-            Connection c(ex, std::string(kGamesDir), "Game Directory nicht vorhanden !");
-            long long size = 0;
-            if (!c.ok() || c.lookup("ListOfGames.txt", size) != ServerStatus::NotFound) return false;
-            removeLocal(ex.localGameList());
-        }
+        // Only a server without any list gets a new one, without a word; a list that exists
+        // but did not come is never replaced by one holding this game alone.
+        if (fetchGameListIfAny(ex) == GameListFetch::Failed) return false;
         std::string content;
         if (std::FILE* f = std::fopen(ex.localGameList().c_str(), "rb")) {
             char buffer[1 << 14];

@@ -37,6 +37,8 @@ enum class ServerStatus {
 
 // What a status means, for messages ("the server's certificate was not accepted").
 std::string_view statusText(ServerStatus status);
+// The same in German, for the desktop's boxes (Windows-1252).
+std::string statusWords(ServerStatus status);
 
 // Where the server is and how to log in. The passwords are never printed.
 struct ServerConfig {

@@ -163,6 +163,28 @@ std::string_view statusText(ServerStatus status) {
     return "";
 }
 
+std::string statusWords(ServerStatus status) {
+    switch (status) {
+        case ServerStatus::Ok: return "erledigt";
+        case ServerStatus::NoConnection: return "der Server ist nicht erreichbar";
+        case ServerStatus::LoginRefused: return "der Server hat die Anmeldung abgelehnt";
+        case ServerStatus::NoDirectory: return "das Verzeichnis fehlt auf dem Server";
+        case ServerStatus::NotFound: return "der Server hat die Datei nicht";
+        case ServerStatus::Failed: return "der Server hat die Übertragung abgelehnt, oder sie brach ab"_cp;
+        case ServerStatus::LocalWriteFailed:
+            return "die Datei konnte hier nicht geschrieben werden (Datenträger voll oder Größe begrenzt ?)"_cp;
+        case ServerStatus::CertificateRefused:
+            return "das Zertifikat des Servers wurde nicht angenommen (siehe CaFile)";
+        case ServerStatus::NoTls: return "der Server bietet kein TLS an, das eine ftps://-Adresse verlangt";
+        case ServerStatus::TooLarge:
+            return "die Datei ist größer, als eine Datei ihrer Art sein kann, und wurde nicht angenommen"_cp;
+        case ServerStatus::TimedOut:
+            return "der Server antwortete zu langsam, die Übertragung wurde aufgegeben"_cp;
+        case ServerStatus::Cancelled: return "die Übertragung wurde abgebrochen"_cp;
+    }
+    return "";
+}
+
 bool ServerConfig::isFtp() const { return address.starts_with("ftp://") || address.starts_with("ftps://"); }
 
 std::unique_ptr<Server> makeServer(const ServerConfig& config) {

@@ -68,7 +68,7 @@ namespace {
 std::string failureText(std::string_view failure, ServerStatus status) {
     std::string text(failure);
     if (status == ServerStatus::TooLarge || status == ServerStatus::TimedOut || status == ServerStatus::Cancelled)
-        text += "\n(" + std::string(statusText(status)) + ")";
+        text += "\n(" + statusWords(status) + ")";
     return text;
 }
 
@@ -132,6 +132,26 @@ bool fetchGameFile(const Exchange& ex, std::string_view game, std::string_view f
 bool fetchGameList(const Exchange& ex) {
     return fetchInto(ex, std::string(kGamesDir), "Directory nicht vorhanden !", "ListOfGames.txt", ex.localGameList(),
                      toCp1252("Die Spieleliste konnte nicht übertragen werden !"));
+}
+
+GameListFetch fetchGameListIfAny(const Exchange& ex) {
+    removeLocal(ex.localGameList());
+    auto session = ex.server.connect();
+    ServerStatus s = session->open();
+    if (s == ServerStatus::Ok) s = session->checkDir(kGamesDir);
+    if (s == ServerStatus::NoDirectory) return GameListFetch::Missing;
+    if (s != ServerStatus::Ok) {
+        ex.warn("Keine Verbindung zum Webserver !");
+        return GameListFetch::Failed;
+    }
+    std::error_code ec;
+    fs::create_directories(ex.localGameList().parent_path(), ec);
+    s = session->get(kGamesDir, "ListOfGames.txt", ex.localGameList());
+    if (s == ServerStatus::Ok) return GameListFetch::Fetched;
+    removeLocal(ex.localGameList());
+    if (s == ServerStatus::NotFound) return GameListFetch::Missing;
+    ex.warn(failureText(toCp1252("Die Spieleliste konnte nicht übertragen werden !"), s));
+    return GameListFetch::Failed;
 }
 
 bool fetchUserList(const Exchange& ex) {

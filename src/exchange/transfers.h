@@ -94,6 +94,10 @@ int checkRemoteFile(const Exchange& ex, std::string_view game, std::string_view 
 bool fetchGameFile(const Exchange& ex, std::string_view game, std::string_view file);
 bool fetchGameList(const Exchange& ex);
 bool fetchUserList(const Exchange& ex);
+// The game list where the server has one. A server without a list (nobody has created a game
+// yet) is no failure and says nothing; any other failure warns as fetchGameList does.
+enum class GameListFetch { Fetched, Missing, Failed };
+GameListFetch fetchGameListIfAny(const Exchange& ex);
 bool putGameFile(const Exchange& ex, std::string_view game, std::string_view file);
 bool putGameList(const Exchange& ex);
 bool putUserList(const Exchange& ex);

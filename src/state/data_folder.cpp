@@ -70,7 +70,8 @@ std::size_t maxFileLines(FileKind kind) {
 }
 
 std::string tooLargeText(std::string_view name) {
-    return fmt::format("{} is larger than a file of its kind can be", name);
+    // Without umlauts: the same words go into warnings (Windows-1252) and onto stderr (UTF-8).
+    return fmt::format("{} ist umfangreicher, als eine Datei ihrer Art sein kann", name);
 }
 
 LineReader::LineReader(std::FILE* file, std::size_t maxLength)

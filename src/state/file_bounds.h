@@ -26,7 +26,7 @@ std::uintmax_t maxFileBytes(FileKind kind);
 // The most lines a reader of a kind takes before it gives the file up; 0: no bound. A file
 // of short or empty lines would otherwise cost many times its size in memory.
 std::size_t maxFileLines(FileKind kind);
-// "res40_01.dat is larger than a file of its kind can be", for messages.
+// "res40_01.dat ist umfangreicher, als eine Datei ihrer Art sein kann", for messages.
 std::string tooLargeText(std::string_view name);
 
 // Opens a regular file anywhere (links followed) for reading line by line, refused (EFBIG)

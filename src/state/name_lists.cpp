@@ -62,7 +62,10 @@ std::string NameLists::clanName(int player) {
 
 std::string NameLists::artefactName() {
     std::string name = drawName("Artefakte_1.txt").value_or("");
-    name += drawName("Artefakte_2.txt").value_or("");
+    // "Amulett" and "der Ahnen" are two words: the lists hold them without the blank between.
+    const std::string second = drawName("Artefakte_2.txt").value_or("");
+    if (!name.empty() && !second.empty() && name.back() != ' ' && second.front() != ' ') name += ' ';
+    name += second;
     name += ' ';
     name += drawName("Artefakte_3.txt").value_or("");
     if (name.size() > kArtefactNameLength) name.resize(kArtefactNameLength);

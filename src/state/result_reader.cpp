@@ -621,13 +621,13 @@ bool readResultFile(GameState& state, AllyList& allies, int round, int player, i
 std::string resultFileProblem(const ResultFileCheck& check, std::string_view file) {
     if (!check.opened) {
         if (check.openError == EFBIG) return tooLargeText(file);
-        return fmt::format("{} cannot be read{}{}", file, check.openError ? ": " : "",
+        return fmt::format("{} kann nicht gelesen werden{}{}", file, check.openError ? ": " : "",
                            check.openError ? std::strerror(check.openError) : "");
     }
     if (check.missingSections.empty()) return {};
-    std::string text = fmt::format("{} is no result file: the section \"{}\" is missing", file,
+    std::string text = fmt::format("{} ist keine Ergebnisdatei: der Abschnitt \"{}\" fehlt", file,
                                    toUtf8(check.missingSections.front()));
-    if (check.missingSections.size() > 1) text += fmt::format(", and {} more", check.missingSections.size() - 1);
+    if (check.missingSections.size() > 1) text += fmt::format(" und {} weitere", check.missingSections.size() - 1);
     return text;
 }
 

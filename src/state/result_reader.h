@@ -146,8 +146,8 @@ struct ResultFileCheck {
     std::vector<std::string> missingSections;  // the titles looked for and not found, in reading order
 };
 
-// What makes the file checked unusable, as one line naming it ("FILE is no result file: the
-// section "----Sippen" is missing, and 3 more"); empty when it was read whole.
+// What makes the file checked unusable, as one line naming it ("FILE ist keine Ergebnisdatei:
+// der Abschnitt "----Sippen" fehlt und 3 weitere"); empty when it was read whole.
 std::string resultFileProblem(const ResultFileCheck& check, std::string_view file);
 
 // Fills the client's state from the result file of round r of player p: game parameters,

@@ -545,15 +545,15 @@ bool readRoundFile(GameState& state, LineReader& lines) {
     return readRoundFileChecked(state, lines) == RoundFileDamage::None;
 }
 
-std::string_view describe(RoundFileDamage damage) {
+std::string describe(RoundFileDamage damage) {
     switch (damage) {
-        case RoundFileDamage::None: return "complete";
-        case RoundFileDamage::ReadError: return "could not be read to its end";
-        case RoundFileDamage::EndsInsideSection: return "ends inside a section";
-        case RoundFileDamage::EndsBeforeLastSection: return "ends before its last section \"ZAT :\"";
-        case RoundFileDamage::NoGame: return "holds no game (no realms or no map size)";
+        case RoundFileDamage::None: return "ist vollständig"_cp;
+        case RoundFileDamage::ReadError: return "konnte nicht bis zum Ende gelesen werden";
+        case RoundFileDamage::EndsInsideSection: return "endet mitten in einem Abschnitt";
+        case RoundFileDamage::EndsBeforeLastSection: return "endet vor ihrem letzten Abschnitt \"ZAT :\"";
+        case RoundFileDamage::NoGame: return "enthält keine Partie (keine Reiche oder keine Kartengröße)"_cp;
     }
-    return "is damaged";
+    return "ist beschädigt"_cp;
 }
 
 bool readRoundFile(GameState& state, int round, const DataFolder& folder, NoticeSink& notices) {

@@ -43,7 +43,8 @@ bool readRoundFile(GameState& state, int round, const DataFolder& folder, Notice
 // that ends among a section's data lines, was cut short; one without realms or a map holds
 // no game.
 enum class RoundFileDamage { None, ReadError, EndsInsideSection, EndsBeforeLastSection, NoGame };
-std::string_view describe(RoundFileDamage damage);
+// What is wrong, in German (Windows-1252), after the file's name.
+std::string describe(RoundFileDamage damage);
 
 // Resets the state and fills it from lines already opened (cut to 200 characters each);
 // reading from memory needs no file. currentStep is 0 on return. The first form says what

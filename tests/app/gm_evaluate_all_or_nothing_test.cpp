@@ -301,7 +301,7 @@ TEST_F(GmAllOrNothing, ACutOrEmptyRoundFileIsRefused) {
         const Contents before = contents(dir.path());
         test::GmRun run = evaluate();
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find("runde000.dat ends before its last section"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("runde000.dat endet vor ihrem letzten Abschnitt"), std::string::npos) << run.err;
         EXPECT_EQ(contents(dir.path()), before);
     }
 }

@@ -115,7 +115,7 @@ TEST_F(GmReport, AFileThatIsNoResultFileIsRefused) {
         test::GmRun run = test::runGm({"report", dir.path().string(), "--player", "1"}, dir.path(), logs.path());
         EXPECT_EQ(run.status, 1) << c.what;
         EXPECT_EQ(run.out, "") << c.what;
-        EXPECT_NE(run.err.find("res02_01.dat\" is no result file: the section \""), std::string::npos)
+        EXPECT_NE(run.err.find("res02_01.dat\" ist keine Ergebnisdatei: der Abschnitt \""), std::string::npos)
             << c.what << ": " << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.what << ": " << run.err;
     }
@@ -127,7 +127,7 @@ TEST_F(GmReport, AFileThatIsNoResultFileIsRefused) {
         test::GmRun run = test::runGm({"report", dir.path().string(), "--player", "1"}, dir.path(), logs.path());
         EXPECT_EQ(run.status, 1) << blown.size();
         EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("res02_01.dat\" is larger than a file of its kind can be"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("res02_01.dat\" ist umfangreicher, als eine Datei ihrer Art sein kann"), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
 
@@ -138,7 +138,7 @@ TEST_F(GmReport, AFileThatIsNoResultFileIsRefused) {
                                   test::Rights::Unprivileged);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("res02_01.dat\" cannot be read"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("res02_01.dat\" kann nicht gelesen werden"), std::string::npos) << run.err;
 }
 
 // Names and messages come from other realms: control characters reach the terminal in caret

@@ -69,7 +69,8 @@ xdotool type --delay 60 geheim
 keys "$login" Return
 list=$(window_named '^Spiele$') || fail "the game list did not appear"
 sleep 0.5
-keys "$list" Down
+# Space chooses the line the focus stands on; "Spiel laden" is the next control.
+keys "$list" space
 keys "$list" Tab space
 main=$(window_named '^Torvinel "Nebelsee"') || fail "no game was loaded"
 [[ $(xdotool getwindowname "$main") == *', Position 4) - Runde 3' ]] || fail "unexpected title: $(xdotool getwindowname "$main")"

@@ -28,10 +28,11 @@ xdotool type --delay 60 geheim
 shot desktop_e2e_online_login.png
 keys "$login" Return
 
-# The game list: the first line, then "Spiel laden" (the next control that takes the focus).
+# The game list: nothing is offered before a line is chosen; space chooses the first line (the
+# focus stands on it), then "Spiel laden" (the next control that takes the focus).
 list=$(window_named '^Spiele$') || fail "the game list did not appear"
 sleep 0.5
-keys "$list" Down
+keys "$list" space
 shot desktop_e2e_online_list.png
 keys "$list" Tab space
 

@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Text is measured against the font the program uses, whatever else the machine has.
     torvinel::client::useProportionalFont();
+    // Qt's standard buttons and dialogs in German, as the program shows them.
+    torvinel::client::useGermanTexts();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -254,6 +255,80 @@ TEST_F(DialogTest, GameListShowsEachEntryAndOffersByTheEntryNotTheText) {
         EXPECT_EQ(enabled(list, 403), c.load) << c.name;
         EXPECT_EQ(list.selectedGame(), c.name);
     }
+}
+
+// The list as a person sees it: every line whole up to its last column, nothing offered before
+// a line is chosen (the list makes its first line current when it takes the focus), and a join
+// that went through said and its line chosen for "Spiel laden".
+TEST_F(DialogTest, GameListShowsWholeLinesOffersOnlyAChosenLineAndConfirmsAJoin) {
+    createGame(12);
+    fs::create_directories(dir / "client/Games/Stern");
+    std::string local = exchange::gameListEntryText("Stern", "01.01.2025", "19:00", 120, 26, 20, 4);
+    serverGames(dir.read("server/html/Torvinel/Games/ListOfGames.txt") + local);
+    GameListActions actions;
+    actions.join = [&](const std::string& game) {
+        RecordingProgress progress;
+        EXPECT_EQ(exchange::joinGame(ex, game, "Erika die Kühne"_cp, "erika", lists, progress),
+                  exchange::DialogOutcome::Done);
+    };
+    GameListDialog list(ex, presenter, false, false, actions);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    auto* box = child<QListWidget>(list, 136);
+    ASSERT_EQ(box->count(), 2);
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    EXPECT_FALSE(enabled(list, 401));
+    EXPECT_FALSE(enabled(list, 403));
+    EXPECT_TRUE(box->selectedItems().isEmpty());
+    // Each line whole up to its "*"; on a screen too narrow for that (the headless one is 800
+    // pixels wide) the dialog keeps to the screen and the list scrolls to the line's end.
+    const int screen = list.screen()->availableGeometry().width();
+    EXPECT_LE(list.frameGeometry().width(), screen);
+    const auto fits = [&](int row) {
+        QStyleOptionViewItem option;
+        option.initFrom(box);
+        const int needed = box->itemDelegate()->sizeHint(option, box->model()->index(row, 0)).width();
+        const int room = box->viewport()->width();
+        if (needed + 2 * box->frameWidth() + 40 <= screen * 9 / 10)
+            EXPECT_LE(needed, room) << box->item(row)->text().toStdString();
+        else
+            EXPECT_GE(box->horizontalScrollBar()->maximum(), needed - room) << box->item(row)->text().toStdString();
+        EXPECT_GE(box->visualItemRect(box->item(row)).width(), needed);
+    };
+    for (int i = 0; i < box->count(); ++i) fits(i);
+
+    // A key chooses the line the focus stands on.
+    QTest::keyClick(box, Qt::Key_Space);
+    QTRY_COMPARE(list.selectedGame(), std::string("Nebelsee"));
+    EXPECT_TRUE(enabled(list, 401));
+    EXPECT_FALSE(enabled(list, 403));
+
+    presenter.boxes.clear();
+    click(list, 401);
+    ASSERT_EQ(presenter.boxes.size(), 1u) << lastText().toStdString();
+    EXPECT_EQ(lastKind(), BoxKind::Information);
+    EXPECT_EQ(lastText(), u("Du nimmst jetzt an der Partie 'Nebelsee' teil.\nMit \"Spiel laden\" beginnst du zu spielen."));
+    EXPECT_EQ(list.selectedGame(), "Nebelsee");
+    EXPECT_TRUE(enabled(list, 403));
+    EXPECT_FALSE(enabled(list, 401));
+    fits(0);  // now with its "*"
+}
+
+TEST_F(DialogTest, TheOfflineListOffersNothingBeforeALineIsChosen) {
+    fs::create_directories(dir / "client/Games/Nebelsee");
+    fs::create_directories(dir / "client/Games/Moorbach");
+    GameListDialog list(ex, presenter, true, false, {});
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    auto* box = child<QListWidget>(list, 136);
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    EXPECT_FALSE(enabled(list, 403));
+    EXPECT_EQ(list.selectedGame(), "");
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(box->item(1)).center());
+    QTRY_VERIFY(enabled(list, 403));
+    EXPECT_EQ(list.selectedGame(), list.rows()[1].name);
 }
 
 TEST_F(DialogTest, TabStopsAreDialogUnitsOfTheListFont) {

@@ -62,20 +62,21 @@ fail() {
   exit 1
 }
 
-# Starts Xvfb, exports DISPLAY and sets xvfb_pid. First on a display number Xvfb picks itself
+# Starts Xvfb (on a screen of the given size, 1280x800 unless told), exports DISPLAY and sets
+# xvfb_pid. First on a display number Xvfb picks itself
 # (so that runs side by side never take the same one); a server of another file-system view
 # (a container or chroot sharing the network) can hold that number unseen, and Xvfb then dies
 # with "server already running": then on other numbers, picked at random.
 start_display() {
-  local attempt
+  local attempt size=${1:-1280x800}
   for attempt in $(seq 1 8); do
     : >"$work/display"
     if ((attempt == 1)); then
-      Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+      Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     else
       local number=$((100 + RANDOM % 800))
       echo "$number" >"$work/display"
-      Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp 2>"$work/xvfb.log" &
+      Xvfb ":$number" -screen 0 "${size}x24" -nolisten tcp 2>"$work/xvfb.log" &
     fi
     xvfb_pid=$!
     display_answers && return 0

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/command.h"
+#include "client/desktop_app.h"
 #include "client/evaluation_dialog.h"
 #include "desktop/game_text.h"
 #include "client/info_dialog.h"
@@ -491,6 +492,53 @@ TEST_F(GameWindowTest, TheRoundButtonsLieWhereTheEndToEndTestClicks) {
     EXPECT_EQ(copy->objectName(), QStringLiteral("417"));
 }
 
+// On a laptop's 1366 x 768 the Part's 92 % leave the message list no line: the window grows
+// for a few lines where the screen has room, with or without a window manager's frame; on a
+// 1280 x 1024 screen the list shows many more and the window keeps its Part's size.
+TEST_F(GameWindowTest, TheMessageListShowsLinesOnALaptopScreenAndTheWindowFitsIt) {
+    struct Case {
+        QRect screen;
+        QMargins frame;  // a window manager's, or none
+        int lines;       // at least
+        bool partsSize;  // the window keeps 96 % x 92 %
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 1366, 768), QMargins(), InfoPanel::kMessageLinesShown, false},
+        {QRect(0, 0, 1366, 768), QMargins(4, 20, 4, 4), InfoPanel::kMessageLinesShown, false},
+        {QRect(0, 0, 1280, 1024), QMargins(), 18, true},
+        {QRect(0, 0, 1280, 1024), QMargins(4, 20, 4, 4), 18, true},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.screen.width()) + "x" + std::to_string(c.screen.height()) +
+                                 (c.frame.isNull() ? "" : " framed");
+        MainWindow w(presenter_, setup());
+        ASSERT_TRUE(w.loadGame(game(playedGame(), 1, 2, 2)));
+        const QRect start = mainWindowGeometry(c.screen);
+        w.setGeometry(start);
+        QApplication::processEvents();
+        const QRect fitted = fittedGeometry(w, c.frame, c.screen);
+        w.setGeometry(fitted);
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(w.size(), fitted.size()) << name;
+        if (c.partsSize) {
+            EXPECT_EQ(fitted, start) << name << " needs " << w.infoPanel()->minimumSizeHint().height() << " + "
+                                     << w.controlPanel()->height() << " + " << w.height() - w.centralWidget()->height();
+        }
+        // With its frame on the screen.
+        EXPECT_TRUE(c.screen.contains(fitted.marginsAdded(c.frame))) << name;
+        QListWidget* list = w.infoPanel()->messages();
+        ASSERT_GT(list->count(), 0);
+        const int row = list->visualItemRect(list->item(0)).height();
+        ASSERT_GT(row, 0);
+        EXPECT_GE(list->viewport()->height() / row, c.lines) << name << ": viewport " << list->viewport()->height();
+        // The list ends where the control panel begins.
+        EXPECT_LE(w.infoPanel()->mapTo(&w, QPoint(0, w.infoPanel()->height())).y(),
+                  w.controlPanel()->mapTo(&w, QPoint(0, 0)).y())
+            << name;
+    }
+}
+
 TEST_F(GameWindowTest, MapPanelScrollsOverTheMapOnly) {
     // The origin runs from the first to the last column and row, whatever the panel's size.
     MapPanel panel;
@@ -579,12 +627,32 @@ TEST_F(GameWindowTest, EvaluationDialogShowsProgressAndFertigOnlyOnSuccess) {
         EXPECT_TRUE(dialog.progressTexts().first().startsWith(QStringLiteral("Auswertung : ")));
         EXPECT_EQ(dialog.progressTexts().last(), QStringLiteral("Auswertung : beendet"));
     }
-    request.round = 7;  // no such round file
-    EvaluationDialog dialog(request, presenter_);
-    dialog.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!presenter_.boxes.empty(), 60000);
-    EXPECT_FALSE(dialog.succeeded());
-    EXPECT_EQ(dialog.lastFieldText(), QStringLiteral("-----"));
+    // A failure is said in German, the last box after the engine's notices.
+    struct Case {
+        int round;
+        const char* text;
+    };
+    for (const Case& c : {Case{7, "Runde 7 konnte nicht ausgewertet werden ! Es wurde nichts geändert."},
+                          Case{1, "Runde 1 ist schon ausgewertet: runde002.dat liegt schon vor."}}) {
+        presenter_.boxes.clear();
+        request.round = c.round;
+        EvaluationDialog dialog(request, presenter_);
+        dialog.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!presenter_.boxes.empty(), 60000);
+        EXPECT_FALSE(dialog.succeeded());
+        EXPECT_EQ(dialog.lastFieldText(), QStringLiteral("-----"));
+        EXPECT_EQ(presenter_.boxes.back().text, QString::fromUtf8(c.text));
+    }
+    FolderEvaluationResult full;
+    full.failure = EvaluationFailure::NotWritten;
+    full.file = "res05_02.dat";
+    EXPECT_EQ(evaluationFailureText(full, 4), "Runde 4 konnte nicht ausgewertet werden: res05_02.dat kann nicht "
+                                              "geschrieben werden (ist der Datenträger voll ?). Es wurde nichts "
+                                              "geändert."_cp);
+    full.failure = EvaluationFailure::Folder;
+    EXPECT_EQ(evaluationFailureText(full, 4), "Runde 4 konnte nicht ausgewertet werden: der Ordner der Partie kann "
+                                              "nicht gesperrt oder nicht beschrieben werden. Es wurde nichts "
+                                              "geändert."_cp);
 }
 
 TEST_F(GameWindowTest, InfoDialogListsClansSettlementsAndArtefacts) {

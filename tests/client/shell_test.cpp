@@ -16,6 +16,28 @@ TEST(ShellGeometryTest, MainWindowAndPanels) {
     EXPECT_EQ(mainWindowGeometry(QRect(0, 0, 800, 600)), QRect(16, 12, 768, 552));
     EXPECT_EQ(mainWindowGeometry(QRect(0, 0, 1366, 768)), QRect(27, 15, 1311, 706));
 
+    // The window grows to the height its panels need where the free area has room, and its
+    // frame is kept within the area.
+    struct Fit {
+        QRect client;
+        int needed;
+        QMargins frame;
+        QRect area;
+        QRect expected;
+    } fits[] = {
+        {QRect(27, 15, 1311, 706), 700, {}, QRect(0, 0, 1366, 768), QRect(27, 15, 1311, 706)},
+        {QRect(27, 15, 1311, 706), 740, {}, QRect(0, 0, 1366, 768), QRect(27, 15, 1311, 740)},
+        {QRect(27, 15, 1311, 706), 760, {}, QRect(0, 0, 1366, 768), QRect(27, 8, 1311, 760)},
+        {QRect(27, 15, 1311, 706), 900, {}, QRect(0, 0, 1366, 768), QRect(27, 0, 1311, 768)},
+        {QRect(27, 35, 1311, 706), 740, QMargins(4, 20, 4, 4), QRect(0, 0, 1366, 768), QRect(27, 24, 1311, 740)},
+        {QRect(27, 35, 1311, 706), 900, QMargins(4, 20, 4, 4), QRect(0, 0, 1366, 768), QRect(27, 20, 1311, 744)},
+        // A panel of the desktop at the bottom; a window wider than the area.
+        {QRect(27, 15, 1311, 706), 700, {}, QRect(0, 0, 1366, 728), QRect(27, 15, 1311, 706)},
+        {QRect(27, 15, 1311, 706), 740, {}, QRect(0, 0, 1366, 728), QRect(27, 0, 1311, 728)},
+        {QRect(10, 10, 1500, 500), 400, QMargins(4, 20, 4, 4), QRect(0, 0, 1366, 768), QRect(4, 20, 1358, 500)},
+    };
+    for (const Fit& f : fits) EXPECT_EQ(fitOnScreen(f.client, f.needed, f.frame, f.area), f.expected) << f.needed;
+
     const PanelPlaces places = layoutPanels(1000, 700, 300, 340);
     EXPECT_EQ(places.info, QRect(0, 0, 300, 360));
     EXPECT_EQ(places.control, QRect(0, 360, 300, 340));

@@ -146,10 +146,10 @@ TEST_F(Artefacts, EveryClanOnTheFieldTakesOneAndTheFieldIsMarked) {
     newround::collectArtefacts(ctx);
 
     EXPECT_EQ(anna().artefactCount, 2);
-    EXPECT_EQ(anna().artefacts[0], "GoldeneKrone der Ahnen");
-    EXPECT_EQ(anna().artefacts[1], "GoldeneKrone der Ahnen");
-    EXPECT_THAT(messages(1), ElementsAre("Auf Feld ab002 wurde ein Artefakt gefunden :", "\"GoldeneKrone der Ahnen\"",
-                                         "Auf Feld ab002 wurde ein Artefakt gefunden :", "\"GoldeneKrone der Ahnen\""));
+    EXPECT_EQ(anna().artefacts[0], "Goldene Krone der Ahnen");
+    EXPECT_EQ(anna().artefacts[1], "Goldene Krone der Ahnen");
+    EXPECT_THAT(messages(1), ElementsAre("Auf Feld ab002 wurde ein Artefakt gefunden :", "\"Goldene Krone der Ahnen\"",
+                                         "Auf Feld ab002 wurde ein Artefakt gefunden :", "\"Goldene Krone der Ahnen\""));
     EXPECT_EQ(state->surface(2, 2), 'y');
     EXPECT_EQ(state->underlay(2, 2), 'g');
     EXPECT_EQ(state->artefactField(2, 2), '.');

@@ -89,8 +89,9 @@ TEST_F(CommandTest, AFailedPublishKeepsEveryFileAndTheNextOneFinishesIt) {
     }
     // Named, and the round file held back: the server does not call the round evaluated.
     EXPECT_EQ(notices.entries.back().text,
-              "Folgende Dateien konnten nicht übertragen werden :\nres04_02.dat (the server refused the transfer or it "
-              "broke off)\nrunde004.dat (held back until the files above are up)"_cp);
+              "Folgende Dateien konnten nicht übertragen werden :\nres04_02.dat (der Server hat die Übertragung "
+              "abgelehnt, oder sie brach ab)\nrunde004.dat (zurückgehalten, bis die Dateien darüber übertragen "
+              "sind)"_cp);
     EXPECT_TRUE(fs::exists(server / "res04_01.dat"));
     EXPECT_FALSE(fs::exists(server / "res04_02.dat"));
     EXPECT_FALSE(fs::exists(server / "runde004.dat"));

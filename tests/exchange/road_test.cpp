@@ -391,8 +391,34 @@ TEST_P(RoadTest, FetchingTheMovesNamesEveryMoveThatDidNotCome) {
     ASSERT_EQ(master.notices.entries.size(), 3u);  // the question, the report, the failure
     EXPECT_EQ(master.notices.entries[1].text, "Folgende Züge wurden übertragen :\nErika\n"_cp);
     EXPECT_EQ(master.notices.entries[2].text,
-              "Folgende Züge konnten nicht übertragen werden :\nzug00_02.txt (the file could not be written here "
-              "(disk full or file size limit?))"_cp);
+              "Folgende Züge konnten nicht übertragen werden :\nzug00_02.txt (die Datei konnte hier nicht "
+              "geschrieben werden (Datenträger voll oder Größe begrenzt ?))"_cp);
+}
+
+// The first game on a fresh server: the list does not exist yet (nor, on a server nobody has
+// used, its folder). It is created without a word, and the second game is appended to it.
+TEST_P(RoadTest, TheFirstGameOnAFreshServerCreatesTheListWithoutAWord) {
+    for (bool gamesFolder : {true, false}) {
+        fs::remove_all(root / "html/Torvinel/Games");
+        if (gamesFolder) fs::create_directories(root / "html/Torvinel/Games");
+        master.notices.entries.clear();
+        publishGame();
+        std::string said;
+        for (const auto& e : master.notices.entries) said += e.text + "\n";
+        EXPECT_EQ(said, "") << "games folder: " << gamesFolder;
+        auto list = readGameList(root / "html/Torvinel/Games/ListOfGames.txt");
+        ASSERT_TRUE(list) << "games folder: " << gamesFolder;
+        ASSERT_EQ(list->size(), 1u);
+        EXPECT_EQ((*list)[0].name, "Nebelsee");
+    }
+    Exchange ex = exchangeOf(master);
+    NewGameRequest second = request();
+    second.name = "Moorbach";
+    ASSERT_EQ(createAndPublishGame(ex, second, lists, progress), DialogOutcome::Done);
+    EXPECT_TRUE(master.notices.entries.empty());
+    auto list = *readGameList(root / "html/Torvinel/Games/ListOfGames.txt");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].name, "Moorbach");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RoadTest, ::testing::Values(Backend::Folder, Backend::Ftp, Backend::Ftps),

@@ -572,9 +572,28 @@ TEST(PrinterDialogTest, ListsThePrintersAndOkWithoutAChoiceKeepsTheDefault) {
     FakePrinters none;
     none.chosen = QStringLiteral("X");
     PrinterDialog dialog(none);
-    EXPECT_EQ(dialog.current()->text(), QStringLiteral("  ()"));
+    EXPECT_EQ(dialog.current()->text(), QStringLiteral("(keiner)"));
     dialog.findChild<QPushButton*>(QStringLiteral("181"))->click();
     EXPECT_EQ(none.chosen, QStringLiteral("X"));
+}
+
+// Print queues of the system have no port: no empty "()" beside their names.
+TEST(PrinterDialogTest, AQueueWithoutAPortIsShownByItsName) {
+    FakePrinters printers;
+    printers.list = {{QStringLiteral("Buero"), QString()}, {QStringLiteral("P2"), QStringLiteral("FILE:")}};
+    printers.chosen = QStringLiteral("Buero");
+    PrinterDialog dialog(printers);
+    EXPECT_EQ(dialog.current()->text(), QStringLiteral("Buero"));
+    ASSERT_EQ(dialog.list()->count(), 2);
+    EXPECT_EQ(dialog.list()->item(0)->text(), QStringLiteral("Buero"));
+    EXPECT_EQ(dialog.list()->item(1)->text(), QStringLiteral("P2   (FILE:)"));
+    dialog.list()->setCurrentRow(1);
+    dialog.findChild<QPushButton*>(QStringLiteral("181"))->click();
+    EXPECT_EQ(printers.chosen, QStringLiteral("P2"));
+    PrinterDialog again(printers);
+    again.list()->setCurrentRow(0);
+    again.findChild<QPushButton*>(QStringLiteral("181"))->click();
+    EXPECT_EQ(printers.chosen, QStringLiteral("Buero"));
 }
 
 }  // namespace

@@ -35,6 +35,26 @@ TEST(NameLists, MissingListsGiveDummyAndEmptyArtefactParts) {
     EXPECT_EQ(names.artefactName(), "Kelch der Tiefe");
 }
 
+TEST(NameLists, TheArtefactNamesPartsAreWordsWithOneBlankBetween) {
+    struct Case {
+        const char* second;
+        const char* expected;
+    } cases[] = {
+        {"der Ahnen", "Amulett der Ahnen des Nordens"},
+        {" der Ahnen", "Amulett der Ahnen des Nordens"},  // a list that holds the blank itself
+    };
+    for (const Case& c : cases) {
+        test::ScratchDir dir;
+        dir.write("Artefakte_1.txt", "1\r\nAmulett\r\n");
+        dir.write("Artefakte_2.txt", std::string("1\r\n") + c.second + "\r\n");
+        dir.write("Artefakte_3.txt", "1\r\ndes Nordens\r\n");
+        DataFolder lists(dir.path());
+        Random random(1);
+        NameLists names(lists, random);
+        EXPECT_EQ(names.artefactName(), c.expected) << c.second;
+    }
+}
+
 TEST(NameLists, ACountBeyondTheNamesGivesTheLastNameRead) {
     test::ScratchDir dir;
     dir.write("sippenam.txt", "3\nErste\nZweite\n");

@@ -705,12 +705,12 @@ TEST(RoundFile, ACutOrEmptyFileIsRefusedWithItsDamage) {
     RecordingNotices notices;
     EXPECT_FALSE(readRoundFile(*state, 4, DataFolder(dir.path()), notices));
     ASSERT_EQ(notices.entries.size(), 1u);
-    EXPECT_EQ(notices.entries[0].text.find("runde004.dat ends before its last section"), 0u) << notices.entries[0].text;
+    EXPECT_EQ(notices.entries[0].text.find("runde004.dat endet vor ihrem letzten Abschnitt"), 0u) << notices.entries[0].text;
     dir.write("runde004.dat", file + std::string(maxFileBytes(FileKind::RoundFile), '\n'));
     notices.entries.clear();
     EXPECT_FALSE(readRoundFile(*state, 4, DataFolder(dir.path()), notices));
     ASSERT_EQ(notices.entries.size(), 1u);
-    EXPECT_EQ(notices.entries[0].text, "runde004.dat is larger than a file of its kind can be");
+    EXPECT_EQ(notices.entries[0].text, "runde004.dat ist umfangreicher, als eine Datei ihrer Art sein kann");
 }
 
 TEST(RoundFile, RoundNumbersAreFoundInNamesOfAnyLength) {

@@ -90,11 +90,11 @@ bool dropRoot() { return ::geteuid() != 0 || dropCapabilities() || becomeNobody(
 
 std::vector<DamagedFile> damagedResultFiles(const std::string& good) {
     return {
-        {"empty", "", "is no result file"},
-        {"cut", good.substr(0, good.size() / 3), "is no result file"},
-        {"all NUL", std::string(good.size(), '\0'), "is no result file"},
-        {"64 MB of line ends", good + std::string(64u << 20, '\n'), "larger than a file of its kind can be"},
-        {"300,000 empty lines", good + std::string(300'000, '\n'), "larger than a file of its kind can be"},
+        {"empty", "", "ist keine Ergebnisdatei"},
+        {"cut", good.substr(0, good.size() / 3), "ist keine Ergebnisdatei"},
+        {"all NUL", std::string(good.size(), '\0'), "ist keine Ergebnisdatei"},
+        {"64 MB of line ends", good + std::string(64u << 20, '\n'), "umfangreicher, als eine Datei ihrer Art sein kann"},
+        {"300,000 empty lines", good + std::string(300'000, '\n'), "umfangreicher, als eine Datei ihrer Art sein kann"},
     };
 }
 

@@ -4,7 +4,9 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <fmt/printf.h>
 
 #include "client/dialogs/dialog_parts.h"
@@ -100,9 +102,6 @@ GameListDialog::GameListDialog(const exchange::Exchange& ex, Presenter& presente
     list_->setObjectName(QStringLiteral("136"));
     list_->setItemDelegate(new TabStopDelegate({180, 220, 290, 340, 410, 470}, list_));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setUniformItemSizes(true);
-    const std::vector<int> stops = static_cast<TabStopDelegate*>(list_->itemDelegate())->pixelStops(list_->font());
-    list_->setMinimumWidth(stops.back() + 6 * TabStopDelegate::averageCharWidth(list_->font()));
     list_->setMinimumHeight(12 * QFontMetrics(list_->font()).height());
 
     joinButton_ = numberedButton(this, 401, QStringLiteral("teilnehmen"));
@@ -122,8 +121,12 @@ GameListDialog::GameListDialog(const exchange::Exchange& ex, Presenter& presente
     layout->addWidget(list_);
     layout->addLayout(buttons);
 
-    connect(list_, &QListWidget::currentRowChanged, this, &GameListDialog::select);
-    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { select(list_->row(item)); });
+    // What is offered follows the line chosen, not the current one: the list makes its first
+    // line current when it takes the focus, before anybody has chosen anything.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = list_->selectedItems();
+        select(chosen.isEmpty() ? -1 : list_->row(chosen.front()));
+    });
     connect(joinButton_, &QPushButton::clicked, this, &GameListDialog::join);
     connect(loadButton_, &QPushButton::clicked, this, &GameListDialog::load);
     connect(newButton_, &QPushButton::clicked, this, &GameListDialog::newGame);
@@ -154,7 +157,24 @@ void GameListDialog::refresh() {
     // A cancelled fetch has said why already.
     if (!rows && !runner.cancelled())
         presenter_.show(BoxKind::Plain, QString(), QStringLiteral("Spieleliste kann nicht geoeffnet werden !"));
+    fitLines();
     select(-1);
+}
+
+// Wide enough for the longest line up to its last column ("12 freie Plätze", the "*"), but
+// never wider than the screen: beyond it the list scrolls.
+void GameListDialog::fitLines() {
+    const auto* delegate = static_cast<TabStopDelegate*>(list_->itemDelegate());
+    const QFont font = list_->font();
+    int widest = delegate->pixelStops(font).back() + 6 * TabStopDelegate::averageCharWidth(font);
+    QStyleOptionViewItem option;
+    option.initFrom(list_);
+    for (int i = 0; i < list_->count(); ++i)
+        widest = std::max(widest, delegate->sizeHint(option, list_->model()->index(i, 0)).width());
+    widest += 2 * list_->frameWidth() + list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_) + 4;
+    if (const QScreen* screen = this->screen()) widest = std::min(widest, screen->availableGeometry().width() * 9 / 10);
+    list_->setMinimumWidth(widest);
+    if (isVisible() && width() < sizeHint().width()) resize(sizeHint().width(), height());
 }
 
 void GameListDialog::select(int row) {
@@ -169,6 +189,17 @@ void GameListDialog::join() {
     const std::string game = selected_;
     if (actions_.join) actions_.join(game);
     refresh();
+    // A join that went through leaves the game here, marked "*": say so, and choose its line,
+    // so that "Spiel laden" is the next step.
+    for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
+        if (rows_[i].name != game || !rows_[i].offersLoad) continue;
+        list_->setCurrentRow(i);
+        presenter_.show(BoxKind::Information, QString(),
+                        fromGame(fmt::sprintf("Du nimmst jetzt an der Partie '%s' teil.\n"
+                                              "Mit \"Spiel laden\" beginnst du zu spielen."_cp,
+                                              game)));
+        break;
+    }
 }
 
 void GameListDialog::newGame() {

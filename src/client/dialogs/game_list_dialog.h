@@ -73,6 +73,7 @@ public:
 
 private:
     void select(int row);
+    void fitLines();
 
     const exchange::Exchange& ex_;
     Presenter& presenter_;
