@@ -44,8 +44,10 @@ struct Grid {
     const T& operator()(int x, int y) const { return cells[x][y]; }
     T& operator[](FieldXY f) { return cells[f.x][f.y]; }
     const T& operator[](FieldXY f) const { return cells[f.x][f.y]; }
+    // One column filled, then copied whole: a loop over single cells is far slower.
     void fill(T value) {
-        for (auto& column : cells) column.fill(value);
+        cells[0].fill(value);
+        for (std::size_t x = 1; x < cells.size(); ++x) cells[x] = cells[0];
     }
 };
 using MapLayer = Grid<char>;
