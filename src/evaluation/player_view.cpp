@@ -2,6 +2,7 @@
 #include "evaluation/player_view.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -168,21 +169,24 @@ const std::vector<FieldXY>& ViewBasis::wildJohoos(const GameState& state) {
 }
 
 void ViewBasis::beginView() {
-    ownFields_.clear();
-    foreignFields_.clear();
-    ownSorted_ = foreignSorted_ = false;
+    ownBits_ = {};
+    foreignBits_ = {};
+}
+
+void ViewBasis::gavePeople(FieldXY field, bool own) {
+    // Layers hold no field beyond the largest map.
+    if (field.x < 0 || field.x > kMaxWidth || field.y < 0 || field.y > kMaxHeight) return;
+    (own ? ownBits_ : foreignBits_)[field.y][field.x / 64] |= std::uint64_t{1} << (field.x % 64);
 }
 
 const std::vector<FieldXY>& ViewBasis::peopleFields(bool own) {
-    std::vector<FieldXY>& fields = own ? ownFields_ : foreignFields_;
-    bool& sorted = own ? ownSorted_ : foreignSorted_;
-    if (!sorted) {
-        sorted = true;
-        auto rowOrder = [](FieldXY a, FieldXY b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
-        std::sort(fields.begin(), fields.end(), rowOrder);
-        fields.erase(std::unique(fields.begin(), fields.end()), fields.end());
-    }
-    return fields;
+    fields_.clear();
+    const RowBits& bits = own ? ownBits_ : foreignBits_;
+    for (int y = 0; y <= kMaxHeight; ++y)
+        for (std::size_t word = 0; word < bits[y].size(); ++word)
+            for (std::uint64_t rest = bits[y][word]; rest != 0; rest &= rest - 1)
+                fields_.push_back({static_cast<int>(word * 64) + std::countr_zero(rest), y});
+    return fields_;
 }
 
 void buildView(GameState& state, int player, Random& random) {

@@ -4,6 +4,7 @@
 // else.
 
 #include <array>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -43,7 +44,7 @@ public:
     const std::vector<FieldXY>& peopleFields(bool own);
     // For buildView: a view begins, and gives people to a field.
     void beginView();
-    void gavePeople(FieldXY field, bool own) { (own ? ownFields_ : foreignFields_).push_back(field); }
+    void gavePeople(FieldXY field, bool own);
 
 private:
     void readFields(const GameState& state);
@@ -53,8 +54,10 @@ private:
     bool fieldsRead_ = false;
     std::vector<std::pair<FieldXY, char>> marks_;
     std::vector<FieldXY> wildJohoos_;
-    std::vector<FieldXY> ownFields_, foreignFields_;
-    bool ownSorted_ = false, foreignSorted_ = false;
+    // The fields given people, a bit for each in its row.
+    using RowBits = std::array<std::array<std::uint64_t, (kMaxWidth + 64) / 64>, kMaxHeight + 1>;
+    RowBits ownBits_{}, foreignBits_{};
+    std::vector<FieldXY> fields_;
 };
 
 // The view of player 0 (the game master, who sees the whole island) or 1..playerCount. With
