@@ -1,7 +1,10 @@
 // torvinel-gm evaluate: turns round N of a game folder into round N + 1.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <new>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -26,6 +29,24 @@ struct EvaluateOptions {
     bool pace = false;
     bool replace = false;
 };
+
+// The state is some 8 MB and an evaluation touches all of it: in large pages, where the
+// system gives them, it is faulted in a few times instead of some two thousand.
+struct LargeStateDeleter {
+    void operator()(GameState* state) const {
+        state->~GameState();
+        std::free(state);
+    }
+};
+
+std::unique_ptr<GameState, LargeStateDeleter> makeLargeState() {
+    constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    const std::size_t size = (sizeof(GameState) + kLargePage - 1) / kLargePage * kLargePage;
+    void* memory = std::aligned_alloc(kLargePage, size);
+    if (!memory) throw std::bad_alloc();
+    ::madvise(memory, size, MADV_HUGEPAGE);
+    return std::unique_ptr<GameState, LargeStateDeleter>(new (memory) GameState());
+}
 
 void listFiles(std::string_view what, const std::vector<std::string>& names) {
     if (names.empty()) return;
@@ -53,7 +74,7 @@ int evaluate(const EvaluateOptions& options) {
         return 1;
     }
 
-    auto state = std::make_unique<GameState>();
+    auto state = makeLargeState();
     state->round = *round;
     Random random;
     if (options.seed)
