@@ -1,4 +1,5 @@
 // torvinel-gm evaluate: turns round N of a game folder into round N + 1.
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -74,6 +75,10 @@ int evaluate(const EvaluateOptions& options) {
         return 1;
     }
 
+    // A run allocates and frees result files of some hundred kilobytes: kept in the
+    // process's heap, their memory is used again instead of handed back and faulted in anew.
+    ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     auto state = makeLargeState();
     state->round = *round;
     Random random;
