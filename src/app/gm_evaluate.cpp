@@ -1,7 +1,11 @@
 // torvinel-gm evaluate: turns round N of a game folder into round N + 1.
+#include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <new>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -26,6 +30,24 @@ struct EvaluateOptions {
     bool pace = false;
     bool replace = false;
 };
+
+// The state is some 8 MB and an evaluation touches all of it: in large pages, where the
+// system gives them, it is faulted in a few times instead of some two thousand.
+struct LargeStateDeleter {
+    void operator()(GameState* state) const {
+        state->~GameState();
+        std::free(state);
+    }
+};
+
+std::unique_ptr<GameState, LargeStateDeleter> makeLargeState() {
+    constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    const std::size_t size = (sizeof(GameState) + kLargePage - 1) / kLargePage * kLargePage;
+    void* memory = std::aligned_alloc(kLargePage, size);
+    if (!memory) throw std::bad_alloc();
+    ::madvise(memory, size, MADV_HUGEPAGE);
+    return std::unique_ptr<GameState, LargeStateDeleter>(new (memory) GameState());
+}
 
 void listFiles(std::string_view what, const std::vector<std::string>& names) {
     if (names.empty()) return;
@@ -53,7 +75,11 @@ int evaluate(const EvaluateOptions& options) {
         return 1;
     }
 
-    auto state = std::make_unique<GameState>();
+    // A run allocates and frees result files of some hundred kilobytes: kept in the
+    // process's heap, their memory is used again instead of handed back and faulted in anew.
+    ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    auto state = makeLargeState();
     state->round = *round;
     Random random;
     if (options.seed)

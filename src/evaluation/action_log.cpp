@@ -8,9 +8,20 @@ namespace {
 // The leading part of both record kinds, padded in bytes so a Windows-1252 name keeps its width.
 // Names are cut to 20 characters: the result writer reads the position and the command
 // from fixed columns.
+// "%2d %3d %-20.20s %3s : " (player, clan, name, position), written by hand: every action
+// of a round has its record.
 std::string recordHead(int player, int clan, const ClanRecord& record) {
-    return cformat("%2d %3d %-20.20s %3s : ", player, clan, std::string(record.name()).c_str(),
-                   std::string(record.position()).c_str());
+    std::string head;
+    head.reserve(40);
+    appendInt(head, player, 2);
+    head += ' ';
+    appendInt(head, clan, 3);
+    head += ' ';
+    appendText(head, record.name(), 20, true, 20);
+    head += ' ';
+    appendText(head, record.position(), 3, false);
+    head += " : ";
+    return head;
 }
 
 }  // namespace

@@ -39,9 +39,8 @@ std::optional<GameFile> gameFile(const std::string& name) {
 
 std::vector<GameFile> gameFiles(const fs::path& dir) {
     std::vector<GameFile> files;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (auto file = gameFile(it->path().filename().string())) files.push_back(*file);
+    for (const std::string& name : folderEntryNames(dir))
+        if (auto file = gameFile(name)) files.push_back(*file);
     std::sort(files.begin(), files.end(), [](const GameFile& a, const GameFile& b) { return a.name < b.name; });
     return files;
 }

@@ -2,6 +2,7 @@
 #include "evaluation/player_view.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -9,7 +10,6 @@
 
 namespace torvinel {
 namespace {
-
 
 // Whether the clan stands on the map in the step being viewed, and where. A snapshot of a
 // clan that did not exist yet is empty, or blank where the round file padded it.
@@ -20,7 +20,11 @@ bool clanField(const GameState& state, int p, int c, FieldXY& f) {
     return state.onMap(f);
 }
 
-void addPeople(int& cell, int people) { cell = std::min(cell + std::max(people, 0), kMaxViewPeople); }
+void addPeople(GameState& state, ViewBasis& basis, FieldXY f, int people, bool own) {
+    int& cell = (own ? state.ownPeople : state.foreignPeople)[f];
+    cell = std::min(cell + std::max(people, 0), kMaxViewPeople);
+    basis.gavePeople(f, own);
+}
 
 void markClouds(GameState& state) {
     state.cloudMarks.fill(' ');
@@ -37,64 +41,66 @@ void markClouds(GameState& state) {
 
 // In a step view the slots are those of the snapshots: clans merged away after the actions
 // are shown where they stood, and the live slots, renumbered since, are not looked at.
-void markElfStones(GameState& state) {
-    for (int q = 1; q <= state.playerLimit(); ++q) {
-        for (int c = 1; c <= state.clanLimitAtCurrentStep(q); ++c) {
-            FieldXY f;
-            if (state.clanElfStones(q, c) > 0 && clanField(state, q, c, f)) state.visibleMap[f] = 'y';
-        }
-    }
+void markElfStones(GameState& state, ViewBasis& basis) {
+    for (int q = 1; q <= state.playerLimit(); ++q)
+        for (const ViewClan& clan : basis.clans(state, q))
+            if (clan.elfStones && clan.onMap) state.visibleMap[clan.field] = 'y';
 }
 
-void fullView(GameState& state) {
+void fullView(GameState& state, ViewBasis& basis) {
     state.visibleMap = state.surface;
-    for (int q = 1; q <= state.playerLimit(); ++q) {
-        for (int c = 1; c <= state.clanLimitAtCurrentStep(q); ++c) {
-            FieldXY f;
-            if (clanField(state, q, c, f)) addPeople(state.ownPeople[f], state.clanPeople(q, c));
-        }
-    }
-    markElfStones(state);
+    for (int q = 1; q <= state.playerLimit(); ++q)
+        for (const ViewClan& clan : basis.clans(state, q))
+            if (clan.onMap) addPeople(state, basis, clan.field, clan.people, true);
+    markElfStones(state, basis);
 }
 
-// Every field closer to (x, y) than range shows its surface.
-void uncover(GameState& state, FieldXY at, double range) {
-    if (!(range > 0)) return;
+// The fields closer to a clan than range: for each column offset |dx| up to the reach, the
+// largest |dy| of such a field (-1 for none). The test grows with |dy|, so it is found from
+// the edge inwards; the table serves every clan of the player (views are built 25 times
+// for every player and clan).
+std::vector<int> sightHalfHeights(const GameState& state, double range) {
+    if (!(range > 0)) return {};
     const int span = std::max(state.mapWidth, state.mapHeight);
     const int k = range >= span ? span : static_cast<int>(range);
     auto within = [range](int dx, int dy) { return std::sqrt(static_cast<double>(dx * dx + dy * dy)) < range; };
-    // The test grows with |dx|, so each row is one run of fields: its half width is found
-    // from the edge inwards instead of testing every field (views are built 25 times for
-    // every player and clan).
-    for (int j = std::max(1, at.y - k); j <= std::min(state.mapHeight, at.y + k); ++j) {
-        const int dy = at.y - j;
+    std::vector<int> halves(static_cast<std::size_t>(k) + 1);
+    for (int dx = 0; dx <= k; ++dx) {
         int half = k;
-        while (half >= 0 && !within(half, dy)) --half;
-        const int from = std::max(1, at.x - half), to = std::min(state.mapWidth, at.x + half);
-        for (int i = from; i <= to; ++i) state.visibleMap(i, j) = state.surface(i, j);
+        while (half >= 0 && !within(dx, half)) --half;
+        halves[static_cast<std::size_t>(dx)] = half;
+    }
+    return halves;
+}
+
+// Every field within the sight of a clan at `at` shows its surface; each column is one run
+// of fields, and a column lies together in the layers.
+void uncover(GameState& state, FieldXY at, const std::vector<int>& halves) {
+    const int k = static_cast<int>(halves.size()) - 1;
+    for (int i = std::max(1, at.x - k); i <= std::min(state.mapWidth, at.x + k); ++i) {
+        const int half = halves[static_cast<std::size_t>(std::abs(at.x - i))];
+        const int from = std::max(1, at.y - half), to = std::min(state.mapHeight, at.y + half);
+        if (from <= to) std::copy(&state.surface(i, from), &state.surface(i, to) + 1, &state.visibleMap(i, from));
     }
 }
 
-void playerView(GameState& state, int p, Random& random) {
+void playerView(GameState& state, int p, Random& random, ViewBasis& basis) {
     const int n = state.playerLimit();
-    const double range = 3 + 0.008 * state.player(p).johoos;
-    for (int c = 1; c <= state.clanLimitAtCurrentStep(p); ++c) {
-        FieldXY f;
-        if (!clanField(state, p, c, f)) continue;
-        addPeople(state.ownPeople[f], state.clanPeople(p, c));
-        state.ownStance[f] = state.clanStance(p, c);
-        uncover(state, f, range);
+    const std::vector<int> halves = sightHalfHeights(state, 3 + 0.008 * state.player(p).johoos);
+    for (const ViewClan& clan : basis.clans(state, p)) {
+        if (!clan.onMap) continue;
+        addPeople(state, basis, clan.field, clan.people, true);
+        state.ownStance[clan.field] = clan.stance;
+        uncover(state, clan.field, halves);
     }
 
     for (int q = 1; q <= n; ++q) {
         if (q == p) continue;
-        for (int c = 1; c <= state.clanLimitAtCurrentStep(q); ++c) {
-            FieldXY f;
-            if (!clanField(state, q, c, f) || state.visibleMap[f] == ' ') continue;
-            const int people = state.clanPeople(q, c);
+        for (const ViewClan& clan : basis.clans(state, q)) {
+            if (!clan.onMap || state.visibleMap[clan.field] == ' ') continue;
             // Small scouting parties are seen only now and then.
-            if (state.clanStance(q, c) == 's' && people <= 10 && random.upTo(100) >= 10) continue;
-            addPeople(state.foreignPeople[f], people);
+            if (clan.stance == 's' && clan.people <= 10 && random.upTo(100) >= 10) continue;
+            addPeople(state, basis, clan.field, clan.people, false);
         }
     }
 
@@ -104,28 +110,93 @@ void playerView(GameState& state, int p, Random& random) {
         if (order.size() < 11) continue;
         const FieldXY target = parseCoord(order.substr(6, 5));
         if (!state.onMap(target) || state.visibleMap[target] == ' ') continue;
-        addPeople(state.foreignPeople[target], random.upTo(2000) + 100);
+        addPeople(state, basis, target, random.upTo(2000) + 100, false);
     }
 
-    // Each field on its own, so one pass: wild Johoos where the field is seen, then fires,
-    // battles, sprung traps and rain, which are seen from everywhere.
-    const int w = state.mapWidth, h = state.mapHeight;
-    for (int x = 1; x <= w; ++x) {
-        for (int y = 1; y <= h; ++y) {
-            if (state.visibleMap(x, y) != ' ' && state.underlay(x, y) == 'j' && state.foreignPeople(x, y) == 0)
-                state.foreignPeople(x, y) = -1;
-            const char surface = state.surface(x, y);
-            if (surface == 'f' || surface == 'k' || surface == 'h') state.visibleMap(x, y) = surface;
-            if (state.cloudMarks(x, y) == 'r') state.visibleMap(x, y) = 'r';
-        }
-    }
-    markElfStones(state);
+    // Wild Johoos where the field is seen, then fires, battles, sprung traps and rain, which
+    // are seen from everywhere (each field on its own, so the order of the fields is free).
+    for (const FieldXY f : basis.wildJohoos(state))
+        if (state.visibleMap[f] != ' ' && state.foreignPeople[f] == 0) state.foreignPeople[f] = -1;
+    for (const auto& [f, mark] : basis.marks(state)) state.visibleMap[f] = mark;
+    markElfStones(state, basis);
 }
 
 }  // namespace
 
+const std::vector<ViewClan>& ViewBasis::clans(const GameState& state, int player) {
+    const int step = std::clamp(state.currentStep, 0, kMaxSteps);
+    if (!stepRead_[step]) {
+        stepRead_[step] = true;
+        for (int q = 1; q <= state.playerLimit(); ++q) {
+            std::vector<ViewClan>& list = clans_[step][q];
+            list.resize(state.clanLimitAtCurrentStep(q));
+            for (int c = 1; c <= static_cast<int>(list.size()); ++c) {
+                ViewClan& clan = list[c - 1];
+                clan.onMap = clanField(state, q, c, clan.field);
+                clan.people = state.clanPeople(q, c);
+                clan.stance = state.clanStance(q, c);
+                clan.elfStones = state.clanElfStones(q, c) > 0;
+            }
+        }
+    }
+    return clans_[step][player];
+}
+
+void ViewBasis::readFields(const GameState& state) {
+    if (fieldsRead_) return;
+    fieldsRead_ = true;
+    for (int x = 1; x <= state.mapWidth; ++x) {
+        for (int y = 1; y <= state.mapHeight; ++y) {
+            if (state.underlay(x, y) == 'j') wildJohoos_.push_back({x, y});
+            const char surface = state.surface(x, y);
+            const bool shown = surface == 'f' || surface == 'k' || surface == 'h';
+            if (state.cloudMarks(x, y) == 'r')
+                marks_.push_back({{x, y}, 'r'});
+            else if (shown)
+                marks_.push_back({{x, y}, surface});
+        }
+    }
+}
+
+const std::vector<std::pair<FieldXY, char>>& ViewBasis::marks(const GameState& state) {
+    readFields(state);
+    return marks_;
+}
+
+const std::vector<FieldXY>& ViewBasis::wildJohoos(const GameState& state) {
+    readFields(state);
+    return wildJohoos_;
+}
+
+void ViewBasis::beginView() {
+    ownBits_ = {};
+    foreignBits_ = {};
+}
+
+void ViewBasis::gavePeople(FieldXY field, bool own) {
+    // Layers hold no field beyond the largest map.
+    if (field.x < 0 || field.x > kMaxWidth || field.y < 0 || field.y > kMaxHeight) return;
+    (own ? ownBits_ : foreignBits_)[field.y][field.x / 64] |= std::uint64_t{1} << (field.x % 64);
+}
+
+const std::vector<FieldXY>& ViewBasis::peopleFields(bool own) {
+    fields_.clear();
+    const RowBits& bits = own ? ownBits_ : foreignBits_;
+    for (int y = 0; y <= kMaxHeight; ++y)
+        for (std::size_t word = 0; word < bits[y].size(); ++word)
+            for (std::uint64_t rest = bits[y][word]; rest != 0; rest &= rest - 1)
+                fields_.push_back({static_cast<int>(word * 64) + std::countr_zero(rest), y});
+    return fields_;
+}
+
 void buildView(GameState& state, int player, Random& random) {
+    ViewBasis basis;
+    buildView(state, player, random, basis);
+}
+
+void buildView(GameState& state, int player, Random& random, ViewBasis& basis) {
     markClouds(state);
+    basis.beginView();
     // A view is built 25 times for every position: the layers are cleared as whole blocks.
     static_assert(sizeof(CountLayer) == sizeof(int) * (kMaxWidth + 1) * (kMaxHeight + 1));
     static_assert(sizeof(MapLayer) == (kMaxWidth + 1) * (kMaxHeight + 1));
@@ -134,9 +205,9 @@ void buildView(GameState& state, int player, Random& random) {
     std::memset(state.visibleMap.cells.data(), ' ', sizeof state.visibleMap);
     state.ownStance.fill(' ');  // a count layer: ' ' in every int, not in every byte
     if (player == 0 || gameOver(state))
-        fullView(state);
+        fullView(state, basis);
     else
-        playerView(state, player, random);
+        playerView(state, player, random, basis);
 }
 
 }  // namespace torvinel

@@ -8,9 +8,9 @@
 namespace torvinel {
 namespace {
 
-bool writeView(EvaluationContext& ctx, int player) {
-    buildView(ctx.state, player, ctx.random);
-    return writeResultFile(ctx.state, player, ctx.game, ctx.random, ctx.notices);
+bool writeView(EvaluationContext& ctx, int player, ViewBasis& basis) {
+    buildView(ctx.state, player, ctx.random, basis);
+    return writeResultFile(ctx.state, player, ctx.game, ctx.random, ctx.notices, basis);
 }
 
 }  // namespace
@@ -21,8 +21,10 @@ bool writeAllResultFiles(EvaluationContext& ctx) {
     // view fields (and the step shown, which the writer sets back), and every view starts by
     // clearing them, so one position's view leaves nothing behind for the next.
     if (!readRoundFile(state, state.round, ctx.game, ctx.notices)) return false;
+    // The views of all positions share what they read of the round.
+    ViewBasis basis;
     bool ok = true;
-    for (int p = 0; p <= state.playerLimit(); ++p) ok = writeView(ctx, p) && ok;
+    for (int p = 0; p <= state.playerLimit(); ++p) ok = writeView(ctx, p, basis) && ok;
     return ok;
 }
 
@@ -30,7 +32,8 @@ bool writePlayerResultFile(EvaluationContext& ctx, int player) {
     GameState& state = ctx.state;
     if (!readRoundFile(state, state.round, ctx.game, ctx.notices)) return false;
     if (player < 0 || player > state.playerLimit()) return false;
-    return writeView(ctx, player);
+    ViewBasis basis;
+    return writeView(ctx, player, basis);
 }
 
 void writeResultFiles(EvaluationContext& ctx) { writeAllResultFiles(ctx); }

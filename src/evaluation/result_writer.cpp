@@ -62,8 +62,9 @@ const std::vector<LoggedAction>* readActionLog(const DataFolder& game, std::stri
 
 class ResultWriter {
 public:
-    ResultWriter(GameState& state, int player, const DataFolder& game, Random& random, NoticeSink& notices)
-        : s_(state), p_(player), game_(game), random_(random), notices_(notices),
+    ResultWriter(GameState& state, int player, const DataFolder& game, Random& random, NoticeSink& notices,
+                 ViewBasis& basis)
+        : s_(state), p_(player), game_(game), random_(random), notices_(notices), basis_(basis),
           players_(state.playerLimit()),
           width_(std::clamp(state.mapWidth, 0, kMaxWidth)),
           height_(std::clamp(state.mapHeight, 0, kMaxHeight)) {}
@@ -94,17 +95,19 @@ public:
         rows("----Symbole", [this](int x, int y) { return resultSymbol(s_, x, y); });
         rows("----Hoehe", [this](int x, int y) { return hidesHeight(s_.visibleMap(x, y)) ? ' ' : s_.height(x, y); });
         rows("----Einfluss", [this](int x, int y) { return influenceMark(x, y); });
+        // The final view was built by the caller, perhaps without this basis: its people
+        // are looked for on the whole island.
         out_.line("----eigene Bewohner");
-        ownPeople();
+        ownPeople(false);
         out_.line("----fremde Bewohner");
-        foreignPeople(true);
+        foreignPeople(true, false);
         for (int step = 1; step <= kMaxSteps; ++step) {
             s_.currentStep = step;
-            buildView(s_, p_, random_);
+            buildView(s_, p_, random_, basis_);
             out_.linef("----Zwischenschritt eigene Bewohner %d", step);
-            ownPeople();
+            ownPeople(true);
             out_.linef("----Zwischenschritt fremde Bewohner %d", step);
-            foreignPeople(false);
+            foreignPeople(false, true);
         }
         s_.currentStep = 0;
 
@@ -191,24 +194,35 @@ private:
         out_.line({text, static_cast<std::size_t>(end - text)});
     }
 
-    void ownPeople() {
+    // Calls visit(x, y) row by row for the fields that may hold people: those the last view
+    // built with the basis gave people to (fromView), or every field of the island.
+    template <typename Visit>
+    void peopleFields(bool own, bool fromView, Visit visit) {
+        if (fromView) {
+            for (const FieldXY f : basis_.peopleFields(own))
+                if (f.x >= 1 && f.x <= width_ && f.y >= 1 && f.y <= height_) visit(f.x, f.y);
+            return;
+        }
         for (int y = 1; y <= height_; ++y)
-            for (int x = 1; x <= width_; ++x)
-                if (const int people = s_.ownPeople(x, y); people > 0) {
-                    const char stance = static_cast<char>(s_.ownStance(x, y));
-                    peopleLine(x, y, people, {&stance, 1});
-                }
+            for (int x = 1; x <= width_; ++x) visit(x, y);
     }
 
-    // Wild Johoos are shown in the final view only.
-    void foreignPeople(bool johoos) {
-        for (int y = 1; y <= height_; ++y) {
-            for (int x = 1; x <= width_; ++x) {
-                const int people = s_.foreignPeople(x, y);
-                if (people == -1 && johoos) peopleLine(x, y, -1, "j");
-                if (people > 0) peopleLine(x, y, people, "");
+    void ownPeople(bool fromView) {
+        peopleFields(true, fromView, [this](int x, int y) {
+            if (const int people = s_.ownPeople(x, y); people > 0) {
+                const char stance = static_cast<char>(s_.ownStance(x, y));
+                peopleLine(x, y, people, {&stance, 1});
             }
-        }
+        });
+    }
+
+    // Wild Johoos are shown in the final view only (which is looked at whole).
+    void foreignPeople(bool johoos, bool fromView) {
+        peopleFields(false, fromView, [this, johoos](int x, int y) {
+            const int people = s_.foreignPeople(x, y);
+            if (people == -1 && johoos) peopleLine(x, y, -1, "j");
+            if (people > 0) peopleLine(x, y, people, "");
+        });
     }
 
     void settlements() {
@@ -297,6 +311,7 @@ private:
     const DataFolder& game_;
     Random& random_;
     NoticeSink& notices_;
+    ViewBasis& basis_;
     const int players_;
     const int width_;
     const int height_;
@@ -328,7 +343,13 @@ char resultSymbol(const GameState& state, int x, int y) {
 }
 
 bool writeResultFile(GameState& state, int player, const DataFolder& game, Random& random, NoticeSink& notices) {
-    ResultWriter writer(state, player, game, random, notices);
+    ViewBasis basis;
+    return writeResultFile(state, player, game, random, notices, basis);
+}
+
+bool writeResultFile(GameState& state, int player, const DataFolder& game, Random& random, NoticeSink& notices,
+                     ViewBasis& basis) {
+    ResultWriter writer(state, player, game, random, notices, basis);
     const std::string& text = writer.write();
     const std::string name = resultFileName(state.round, player);
     if (game.writeFile(name, text)) return true;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "evaluation/player_view.h"
 #include "state/data_folder.h"
 #include "state/game_folder.h"
 #include "state/game_state.h"
@@ -24,6 +25,9 @@ char resultSymbol(const GameState& state, int x, int y);
 // the actions of the clan order preparation gave it (sentLineClans) as the action log of
 // the round tells them. When the file cannot be written the notice "Datei 'res%02d_%02d.dat'
 // konnte nicht zum Schreiben geöffnet werden !" is given and the result is false.
+// The result files of one round may share the views' basis (see ViewBasis).
 bool writeResultFile(GameState& state, int player, const DataFolder& game, Random& random, NoticeSink& notices);
+bool writeResultFile(GameState& state, int player, const DataFolder& game, Random& random, NoticeSink& notices,
+                     ViewBasis& basis);
 
 }  // namespace torvinel

@@ -1,5 +1,6 @@
 #include "state/data_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -236,11 +237,21 @@ fs::path DataFolder::resolve(std::string_view name) const {
         std::string listed = staging_->listedName(name);
         return listed.empty() ? exact : dir_ / listed;
     }
-    std::error_code ec;
-    for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
-        if (equalsIgnoreCaseAscii(it->path().filename().string(), name)) return it->path();
-    }
+    for (const std::string& entry : folderEntryNames(dir_))
+        if (equalsIgnoreCaseAscii(entry, name)) return dir_ / entry;
     return exact;
+}
+
+std::vector<std::string> folderEntryNames(const fs::path& dir) {
+    std::vector<std::string> names;
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder) return names;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(folder);
+    return names;
 }
 
 EntryKind DataFolder::kind(std::string_view name) const {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/printf.h>
 
@@ -70,6 +71,11 @@ enum class EntryKind { Missing, Regular, Link, Fifo, Folder, Other };
 // "a link", "a FIFO", "a folder", ... for messages.
 std::string_view describe(EntryKind kind);
 EntryKind entryKind(const std::filesystem::path& path);
+
+// The names a folder holds, in the order the system lists them, without "." and ".."; as
+// far as it could be read. A game folder holds thousands of files late in a game, and this
+// walk costs a fraction of std::filesystem's.
+std::vector<std::string> folderEntryNames(const std::filesystem::path& dir);
 
 // The first write of a folder that failed: the file's name and the system's error number.
 struct WriteFailure {

@@ -185,13 +185,11 @@ void FolderTransaction::rollBack(const std::vector<Op>& ops) {
 
 // Also takes the listing of what stays: the one walk of the folder in a transaction.
 void FolderTransaction::removeLeftovers() {
-    std::error_code ec;
     std::vector<fs::path> leftovers;
     listing_.clear();
-    for (fs::directory_iterator it(folder_.dir(), ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
+    for (std::string& name : folderEntryNames(folder_.dir())) {
         if (isHidden(name, kStagedKind) || isHidden(name, kAsideKind) || isOldTemporary(name))
-            leftovers.push_back(it->path());
+            leftovers.push_back(folder_.dir() / name);
         else
             list(std::move(name));
     }

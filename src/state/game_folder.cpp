@@ -26,9 +26,8 @@ namespace {
 template <typename RoundOf>
 std::optional<int> highestRound(const std::filesystem::path& folder, RoundOf roundOf) {
     std::optional<int> highest;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::optional<int> round = roundOf(it->path().filename().string());
+    for (const std::string& name : folderEntryNames(folder)) {
+        const std::optional<int> round = roundOf(name);
         if (round && (!highest || *round > *highest)) highest = round;
     }
     return highest;

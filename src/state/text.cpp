@@ -1,6 +1,7 @@
 #include "state/text.h"
 
 #include <array>
+#include <charconv>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -82,12 +83,37 @@ std::string cformat(const char* format, ...) {
     va_start(args, format);
     va_list again;
     va_copy(again, args);
-    int n = std::vsnprintf(nullptr, 0, format, args);
+    // Most texts are short: formatted once into a buffer, and again only when longer.
+    char buffer[256];
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
-    if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, again);
+    std::string out;
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof buffer) {
+        out.assign(buffer, static_cast<std::size_t>(n));
+    } else if (n > 0) {
+        out.assign(static_cast<std::size_t>(n), '\0');
+        std::vsnprintf(out.data(), out.size() + 1, format, again);
+    }
     va_end(again);
     return out;
+}
+
+void appendInt(std::string& out, int value, int width) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const auto size = static_cast<int>(end - digits);
+    if (size < width) out.append(static_cast<std::size_t>(width - size), ' ');
+    out.append(digits, end);
+}
+
+void appendText(std::string& out, std::string_view text, int width, bool left, std::size_t precision) {
+    text = text.substr(0, std::min(text.find('\0'), precision));
+    const std::size_t pad = width > 0 && text.size() < static_cast<std::size_t>(width)
+                                ? static_cast<std::size_t>(width) - text.size()
+                                : 0;
+    if (!left) out.append(pad, ' ');
+    out.append(text);
+    if (left) out.append(pad, ' ');
 }
 
 int leadingInt(std::string_view text) {

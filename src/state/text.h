@@ -31,6 +31,15 @@ int leadingInt(std::string_view text);
 // that happens to be valid UTF-8 as one character.
 std::string cformat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Two printf conversions written by hand, for the few fixed-width fields written hundreds
+// of thousands of times a round; the bytes are those of the format named:
+// appendInt: "%*d" (width, value): right-aligned, '-' for negatives, never cut.
+void appendInt(std::string& out, int value, int width);
+// appendText: "%-*.*s" (left) or "%*.*s" (width, precision, text): the text as %s reads
+// it (up to its first NUL), at most precision bytes of it, padded with blanks to width.
+void appendText(std::string& out, std::string_view text, int width, bool left,
+                std::size_t precision = std::string_view::npos);
+
 // A text from a file or another realm, made safe to print on a terminal: every control byte
 // below 0x20 and DEL (0x7F) becomes its caret notation, "^@" to "^_" and "^?" (ESC is "^[",
 // a line end "^M^J"), so the text cannot move the cursor, clear the screen or ring the

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <vector>
+
 #include "support/test_support.h"
 
 namespace torvinel {
@@ -125,6 +129,65 @@ TEST(PlayerView, AfterTheGameEveryoneSeesTheWholeIsland) {
     EXPECT_EQ(s->visibleMap(9, 5), 'g');
     EXPECT_EQ(s->ownPeople(10, 1), 70);
     EXPECT_EQ(s->foreignPeople(10, 1), 0);
+}
+
+// The views of a round share one basis (each clan read once, the marks every view shows,
+// the fields given people): built in turn for every position with it, each view is the one
+// built alone, its sight is the disc of its range, and the fields it lists are exactly those
+// holding people, row by row.
+TEST(PlayerView, ViewsSharingABasisAreTheViewsBuiltAlone) {
+    auto shared = test::makeState(30, 20, 3);
+    GameState& s = *shared;
+    s.round = 1;
+    s.rainClouds[1] = "ao010";
+    s.rainClouds[2] = "ab019";
+    s.player(1).johoos = 1000;  // a range of 11
+    addClan(s, 1, "ae005", 100);
+    addClan(s, 1, "ae005", 50, 'n');  // a second clan on the field
+    addClan(s, 1, "bc018", 300);      // x 29, by the edge
+    addClan(s, 2, "ah007", 80);
+    addClan(s, 2, "ah007", 5, 's');
+    addClan(s, 2, "az020", 400).setElfStones(1);
+    addClan(s, 3, "aa001", 900);
+    addClan(s, 3, "ag009", 20);
+    for (int x = 1; x <= 30; x += 7) s.underlay(x, 6) = 'j';
+    s.surface(12, 3) = 'f';
+    s.surface(3, 17) = 'k';
+    s.magicOrderCount = 1;
+    s.magicOrders[1] = "  1m 4af004";
+    auto alone = std::make_unique<GameState>(s);
+
+    Random sharedRandom(5), aloneRandom(5);
+    ViewBasis basis;
+    for (int p = 0; p <= 3; ++p) {
+        buildView(s, p, sharedRandom, basis);
+        buildView(*alone, p, aloneRandom);
+        for (int y = 1; y <= s.mapHeight; ++y)
+            for (int x = 1; x <= s.mapWidth; ++x) {
+                ASSERT_EQ(s.visibleMap(x, y), alone->visibleMap(x, y)) << p << ": " << x << ',' << y;
+                ASSERT_EQ(s.ownPeople(x, y), alone->ownPeople(x, y)) << p << ": " << x << ',' << y;
+                ASSERT_EQ(s.foreignPeople(x, y), alone->foreignPeople(x, y)) << p << ": " << x << ',' << y;
+                ASSERT_EQ(s.ownStance(x, y), alone->ownStance(x, y)) << p << ": " << x << ',' << y;
+            }
+        for (const bool own : {true, false}) {
+            std::vector<FieldXY> holding;
+            for (int y = 1; y <= s.mapHeight; ++y)
+                for (int x = 1; x <= s.mapWidth; ++x)
+                    if ((own ? s.ownPeople : s.foreignPeople)(x, y) > 0) holding.push_back({x, y});
+            EXPECT_EQ(basis.peopleFields(own), holding) << p << (own ? " own" : " foreign");
+        }
+    }
+
+    buildView(s, 1, sharedRandom, basis);
+    const std::vector<FieldXY> clans = {{5, 5}, {29, 18}};
+    for (int y = 1; y <= s.mapHeight; ++y)
+        for (int x = 1; x <= s.mapWidth; ++x) {
+            bool inSight = false;
+            for (const FieldXY c : clans) inSight = inSight || std::hypot(x - c.x, y - c.y) < 11;
+            const char surface = s.surface(x, y);
+            if (s.cloudMarks(x, y) == 'r' || surface == 'f' || surface == 'k' || surface == 'h') continue;
+            EXPECT_EQ(s.visibleMap(x, y) != ' ', inSight) << x << ',' << y;
+        }
 }
 
 }  // namespace

@@ -47,6 +47,40 @@ TEST(Cformat, PadsWindows1252TextByBytes) {
     EXPECT_EQ(cformat("[%-6s]", "\xC3\xA4" "bc"), "[\xC3\xA4" "bc  ]");
     EXPECT_EQ(cformat("%2d %3s", 7, "ab012"), " 7 ab012");
     EXPECT_EQ(cformat("%s", ""), "");
+    // Longer than the first buffer: formatted again at its length.
+    const std::string longText(700, 'x');
+    EXPECT_EQ(cformat("<%s>", longText.c_str()), "<" + longText + ">");
+}
+
+// The hand-written conversions give the bytes of their printf forms over the edges: signs,
+// the widest values, numbers and texts wider than the field, the precision cut, NULs, and
+// Windows-1252 bytes.
+TEST(HandWrittenFields, MatchTheirPrintfForms) {
+    for (const int value : {0, 1, -1, 9, 10, -9, -10, 99, 100, 999, -99, -999, 1000, 9999, -9999, 12345,
+                            2147483647, -2147483647 - 1})
+        for (const int width : {0, 1, 2, 3, 4, 12}) {
+            std::string out = "#";
+            appendInt(out, value, width);
+            EXPECT_EQ(out, "#" + cformat("%*d", width, value)) << value << " in " << width;
+        }
+    const std::string nul("ab\0cd", 5);
+    for (const std::string_view text : {std::string_view(""), std::string_view("a"), std::string_view("ab012"),
+                                        std::string_view("Sippe mit langem Namen!"), std::string_view("\xC4rger \xDF"),
+                                        std::string_view(nul)})
+        for (const int width : {0, 3, 5, 20})
+            for (const int precision : {0, 2, 20, -1}) {
+                const std::string c(text);
+                std::string left = "#", right = "#";
+                const auto cut = precision < 0 ? std::string_view::npos : static_cast<std::size_t>(precision);
+                appendText(left, text, width, true, cut);
+                appendText(right, text, width, false, cut);
+                const std::string expectedLeft = precision < 0 ? cformat("%-*s", width, c.c_str())
+                                                               : cformat("%-*.*s", width, precision, c.c_str());
+                const std::string expectedRight = precision < 0 ? cformat("%*s", width, c.c_str())
+                                                                : cformat("%*.*s", width, precision, c.c_str());
+                EXPECT_EQ(left, "#" + expectedLeft) << '"' << c << "\" in " << width << '.' << precision;
+                EXPECT_EQ(right, "#" + expectedRight) << '"' << c << "\" in " << width << '.' << precision;
+            }
 }
 
 TEST(PrintableText, ControlBytesBecomeCaretNotationAndTheRestStays) {
