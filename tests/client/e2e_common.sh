@@ -15,6 +15,8 @@ begin_e2e() {
   # Window titles are UTF-8 ("Züge erstellen"): xdotool matches them only in a UTF-8 locale,
   # which a fresh machine's environment may not name.
   export LC_ALL=C.UTF-8
+  # In a sanitizer build a program that ends normally must not fail for the system's leaks.
+  export LSAN_OPTIONS=suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan_system.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
   work=$(mktemp -d "${TMPDIR:-/tmp}/torvinel-$name.XXXXXX")
   xvfb_pid='' app_pid='' ftp_pid=''
   trap end_e2e EXIT
