@@ -81,6 +81,10 @@ std::unique_ptr<Server> connectServer(std::string_view command, const std::optio
             std::cerr << command << ": the server " << config->address
                       << " offers no TLS, which the ftps:// address asks for\n";
             return nullptr;
+        case ServerStatus::NoLibrary:
+            std::cerr << command << ": cannot reach the server " << config->address << ": "
+                      << statusText(ServerStatus::NoLibrary) << ": " << ftpLibraryError() << '\n';
+            return nullptr;
         default:
             std::cerr << command << ": cannot reach the server " << config->address << '\n';
             return nullptr;

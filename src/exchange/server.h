@@ -33,6 +33,7 @@ enum class ServerStatus {
     TooLarge,            // the file is larger than a file of its kind can be; nothing was written
     TimedOut,            // the server sent or took too slowly (low-speed limit, total time bound)
     Cancelled,           // the person cancelled the transfer (ServerConfig::cancelled)
+    NoLibrary,           // an FTP server, but libcurl cannot be loaded here (ftpLibraryError says why)
 };
 
 // What a status means, for messages ("the server's certificate was not accepted").
@@ -99,6 +100,9 @@ public:
 };
 
 std::unique_ptr<Server> makeFtpServer(const ServerConfig& config);
+// Why the FTP backend's library cannot be loaded (as the dynamic loader says); empty when it
+// can. Asking loads it.
+std::string ftpLibraryError();
 std::unique_ptr<Server> makeFolderServer(const std::filesystem::path& root);
 // The backend the address names.
 std::unique_ptr<Server> makeServer(const ServerConfig& config);

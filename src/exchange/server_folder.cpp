@@ -159,6 +159,7 @@ std::string_view statusText(ServerStatus status) {
         case ServerStatus::TooLarge: return "the file is larger than a file of its kind can be, and was not taken";
         case ServerStatus::TimedOut: return "the server answered too slowly, and the transfer was given up";
         case ServerStatus::Cancelled: return "the transfer was cancelled";
+        case ServerStatus::NoLibrary: return "the FTP library libcurl.so.4 cannot be loaded (package libcurl4)";
     }
     return "";
 }
@@ -181,6 +182,8 @@ std::string statusWords(ServerStatus status) {
         case ServerStatus::TimedOut:
             return "der Server antwortete zu langsam, die Übertragung wurde aufgegeben"_cp;
         case ServerStatus::Cancelled: return "die Übertragung wurde abgebrochen"_cp;
+        case ServerStatus::NoLibrary:
+            return "die FTP-Bibliothek libcurl.so.4 lässt sich nicht laden (Paket libcurl4)"_cp;
     }
     return "";
 }

@@ -1,16 +1,15 @@
 // The server over FTP through libcurl: active mode unless passive is asked for, explicit
 // TLS for "ftps://" addresses with the server's certificate checked and TLS required on the
 // control and the data connection, binary transfers, directories relative to the account's
-// start directory. Every network wait has a timeout.
-#include <curl/curl.h>
-
+// start directory. Every network wait has a timeout. libcurl is loaded with the first
+// session (curl_library.h).
 #include <algorithm>
 #include <cstdio>
-#include <mutex>
 #include <random>
 
 #include <unistd.h>
 
+#include "exchange/curl_library.h"
 #include "exchange/server.h"
 #include "state/file_bounds.h"
 
@@ -18,17 +17,12 @@ namespace torvinel::exchange {
 namespace fs = std::filesystem;
 namespace {
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // libcurl 7.87.0 up to 7.88.1 forgets the TLS layer on an active mode data connection
 // (fixed in 8.0.0, curl issue 10666): an upload would go out in the clear and a download
 // waits for a handshake that never comes. With those versions FTPS transfers take the
 // passive data connection, which they secure.
-bool activeTlsDataBroken() {
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+bool activeTlsDataBroken(const CurlLibrary& lib) {
+    const curl_version_info_data* info = lib.version_info(CURLVERSION_NOW);
     return info && info->version_num >= 0x075700 && info->version_num < 0x080000;
 }
 
@@ -57,10 +51,9 @@ ServerStatus connectionStatus(CURLcode code) {
 
 class FtpSession : public ServerSession {
 public:
-    explicit FtpSession(const ServerConfig& config) : config_(config) {
-        initCurlOnce();
-        curl_ = curl_easy_init();
-        multi_ = curl_multi_init();
+    FtpSession(const ServerConfig& config, const CurlLibrary& lib) : lib_(lib), config_(config) {
+        curl_ = lib_.easy_init();
+        multi_ = lib_.multi_init();
         // "ftps://" asks for explicit TLS on the ordinary port: the URL itself stays ftp://.
         std::string_view address = config.address;
         tls_ = address.starts_with("ftps://");
@@ -69,27 +62,27 @@ public:
         base_ = "ftp://" + std::string(hostPort) + "/";
     }
     ~FtpSession() override {
-        if (curl_) curl_easy_cleanup(curl_);
-        if (multi_) curl_multi_cleanup(multi_);
+        if (curl_) lib_.easy_cleanup(curl_);
+        if (multi_) lib_.multi_cleanup(multi_);
     }
 
     ServerStatus open() override {
         if (!curl_ || !multi_) return ServerStatus::NoConnection;
         prepare(base_);
-        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        lib_.easy_setopt(curl_, CURLOPT_NOBODY, 1L);
         return connectionStatus(perform());
     }
 
     ServerStatus checkDir(std::string_view dir) override {
         prepare(dirUrl(dir));
-        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        lib_.easy_setopt(curl_, CURLOPT_NOBODY, 1L);
         return dirStatus(perform());
     }
 
     ServerStatus makeDir(std::string_view dir) override {
         prepare(dirUrl(dir));
-        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
+        lib_.easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        lib_.easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS, static_cast<long>(CURLFTP_CREATE_DIR_RETRY));
         CURLcode code = perform();
         ServerStatus s = connectionStatus(code);
         return s == ServerStatus::Ok || s == ServerStatus::NoConnection || s == ServerStatus::LoginRefused
@@ -101,11 +94,11 @@ public:
         ServerStatus d = checkDir(dir);
         if (d != ServerStatus::Ok) return d;
         prepare(fileUrl(dir, file));
-        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        lib_.easy_setopt(curl_, CURLOPT_NOBODY, 1L);
         CURLcode code = perform();
         if (code != CURLE_OK) return fileStatus(code);
         curl_off_t length = -1;
-        curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        lib_.easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         if (length < 0) return ServerStatus::NotFound;  // a directory of that name, not a file
         size = static_cast<long long>(length);
         return ServerStatus::Ok;
@@ -125,11 +118,11 @@ public:
             std::rewind(out.file);
             out.written = 0;
             prepare(fileUrl(dir, file));
-            curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &writeToFile);
-            curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &out);
+            lib_.easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &writeToFile);
+            lib_.easy_setopt(curl_, CURLOPT_WRITEDATA, &out);
             // A size the server announces beyond the bound ends the download before a byte
             // is written; a server that announces none is stopped at the bound.
-            if (out.bound > 0) curl_easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(out.bound));
+            if (out.bound > 0) lib_.easy_setopt(curl_, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(out.bound));
             code = perform();
             if (code != CURLE_PARTIAL_FILE) break;
         }
@@ -160,18 +153,18 @@ public:
         std::random_device rd;
         std::string temp = ".part-" + std::to_string(rd()) + std::to_string(rd()) + "-" + std::string(file);
         prepare(fileUrl(dir, temp));
-        curl_easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &readFromFile);
-        curl_easy_setopt(curl_, CURLOPT_READDATA, in);
-        curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(ec ? 0 : size));
+        lib_.easy_setopt(curl_, CURLOPT_UPLOAD, 1L);
+        lib_.easy_setopt(curl_, CURLOPT_READFUNCTION, &readFromFile);
+        lib_.easy_setopt(curl_, CURLOPT_READDATA, in);
+        lib_.easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(ec ? 0 : size));
         curl_slist* rename = nullptr;
-        rename = curl_slist_append(rename, ("RNFR " + temp).c_str());
-        rename = curl_slist_append(rename, ("RNTO " + std::string(file)).c_str());
-        curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, rename);
+        rename = lib_.slist_append(rename, ("RNFR " + temp).c_str());
+        rename = lib_.slist_append(rename, ("RNTO " + std::string(file)).c_str());
+        lib_.easy_setopt(curl_, CURLOPT_POSTQUOTE, rename);
         CURLcode code = perform();
         std::fclose(in);
-        curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, nullptr);
-        curl_slist_free_all(rename);
+        lib_.easy_setopt(curl_, CURLOPT_POSTQUOTE, nullptr);
+        lib_.slist_free_all(rename);
         if (code == CURLE_OK) return ServerStatus::Ok;
         if (code == CURLE_OPERATION_TIMEDOUT || code == CURLE_ABORTED_BY_CALLBACK) {
             remove(dir, temp);
@@ -201,9 +194,9 @@ public:
         names.clear();
         std::string text;
         prepare(dirUrl(dir));
-        curl_easy_setopt(curl_, CURLOPT_DIRLISTONLY, 1L);
-        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &appendToString);
-        curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &text);
+        lib_.easy_setopt(curl_, CURLOPT_DIRLISTONLY, 1L);
+        lib_.easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &appendToString);
+        lib_.easy_setopt(curl_, CURLOPT_WRITEDATA, &text);
         CURLcode code = perform();
         // Some servers answer the listing of an empty directory with "no files".
         if (code != CURLE_OK && code != CURLE_REMOTE_FILE_NOT_FOUND && code != CURLE_FTP_COULDNT_RETR_FILE)
@@ -228,12 +221,12 @@ private:
     // whatever directory the reused connection is in).
     ServerStatus dirCommand(std::string_view dir, const std::string& command) {
         prepare(dirUrl(dir));
-        curl_easy_setopt(curl_, CURLOPT_NOBODY, 1L);
-        curl_slist* commands = curl_slist_append(nullptr, command.c_str());
-        curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, commands);
+        lib_.easy_setopt(curl_, CURLOPT_NOBODY, 1L);
+        curl_slist* commands = lib_.slist_append(nullptr, command.c_str());
+        lib_.easy_setopt(curl_, CURLOPT_POSTQUOTE, commands);
         CURLcode code = perform();
-        curl_easy_setopt(curl_, CURLOPT_POSTQUOTE, nullptr);
-        curl_slist_free_all(commands);
+        lib_.easy_setopt(curl_, CURLOPT_POSTQUOTE, nullptr);
+        lib_.slist_free_all(commands);
         if (code == CURLE_QUOTE_ERROR) return ServerStatus::Failed;
         return dirStatus(code);
     }
@@ -282,9 +275,9 @@ private:
     }
 
     std::string escaped(std::string_view part) const {
-        char* e = curl_easy_escape(curl_, part.data(), static_cast<int>(part.size()));
+        char* e = lib_.easy_escape(curl_, part.data(), static_cast<int>(part.size()));
         std::string out = e ? e : "";
-        curl_free(e);
+        lib_.free(e);
         return out;
     }
     std::string dirUrl(std::string_view dir) const {
@@ -304,28 +297,28 @@ private:
     // Every request starts from the same options; the connection itself is kept between
     // requests of one session.
     void prepare(const std::string& url) {
-        curl_easy_reset(curl_);
-        curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl_, CURLOPT_USERNAME, config_.user.c_str());
-        curl_easy_setopt(curl_, CURLOPT_PASSWORD, config_.password.c_str());
-        curl_easy_setopt(curl_, CURLOPT_USERAGENT, "Torvinel Client");
-        curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &discard);
-        curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp");
+        lib_.easy_reset(curl_);
+        lib_.easy_setopt(curl_, CURLOPT_URL, url.c_str());
+        lib_.easy_setopt(curl_, CURLOPT_USERNAME, config_.user.c_str());
+        lib_.easy_setopt(curl_, CURLOPT_PASSWORD, config_.password.c_str());
+        lib_.easy_setopt(curl_, CURLOPT_USERAGENT, "Torvinel Client");
+        lib_.easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+        lib_.easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &discard);
+        lib_.easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp");
         long timeout = config_.timeoutSeconds > 0 ? config_.timeoutSeconds : 30;
-        curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, timeout);
-        curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
-        curl_easy_setopt(curl_, CURLOPT_ACCEPTTIMEOUT_MS, timeout * 1000);
-        curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, std::max(config_.lowSpeedBytes, 1L));
-        curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, timeout);
-        if (config_.transferSeconds > 0) curl_easy_setopt(curl_, CURLOPT_TIMEOUT, config_.transferSeconds);
-        bool passive = config_.passive || (tls_ && activeTlsDataBroken());
-        if (!passive) curl_easy_setopt(curl_, CURLOPT_FTPPORT, "-");
+        lib_.easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, timeout);
+        lib_.easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
+        lib_.easy_setopt(curl_, CURLOPT_ACCEPTTIMEOUT_MS, timeout * 1000);
+        lib_.easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, std::max(config_.lowSpeedBytes, 1L));
+        lib_.easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME, timeout);
+        if (config_.transferSeconds > 0) lib_.easy_setopt(curl_, CURLOPT_TIMEOUT, config_.transferSeconds);
+        bool passive = config_.passive || (tls_ && activeTlsDataBroken(lib_));
+        if (!passive) lib_.easy_setopt(curl_, CURLOPT_FTPPORT, "-");
         if (tls_) {
-            curl_easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-            curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
-            curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
-            if (!config_.caFile.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, config_.caFile.c_str());
+            lib_.easy_setopt(curl_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+            lib_.easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
+            lib_.easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
+            if (!config_.caFile.empty()) lib_.easy_setopt(curl_, CURLOPT_CAINFO, config_.caFile.c_str());
         }
     }
 
@@ -335,29 +328,30 @@ private:
     // every few milliseconds keeps every request at the speed of the line. The connection
     // stays in the multi handle between requests.
     CURLcode perform() {
-        if (curl_multi_add_handle(multi_, curl_) != CURLM_OK) return CURLE_FAILED_INIT;
+        if (lib_.multi_add_handle(multi_, curl_) != CURLM_OK) return CURLE_FAILED_INIT;
         int running = 1;
         CURLMcode m = CURLM_OK;
         bool cancelled = false;
         while (m == CURLM_OK) {
-            m = curl_multi_perform(multi_, &running);
+            m = lib_.multi_perform(multi_, &running);
             if (m != CURLM_OK || running == 0) break;
             if (config_.cancelled && config_.cancelled()) {
                 cancelled = true;
                 break;
             }
-            m = curl_multi_poll(multi_, nullptr, 0, 10, nullptr);
+            m = lib_.multi_poll(multi_, nullptr, 0, 10, nullptr);
         }
         CURLcode result = cancelled ? CURLE_ABORTED_BY_CALLBACK
                           : m == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY
                                                      : CURLE_FAILED_INIT;
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_, &left))
+        while (CURLMsg* message = lib_.multi_info_read(multi_, &left))
             if (message->msg == CURLMSG_DONE && message->easy_handle == curl_) result = message->data.result;
-        curl_multi_remove_handle(multi_, curl_);
+        lib_.multi_remove_handle(multi_, curl_);
         return result;
     }
 
+    const CurlLibrary& lib_;
     ServerConfig config_;
     CURLM* multi_ = nullptr;
     CURL* curl_ = nullptr;
@@ -365,17 +359,49 @@ private:
     std::string base_;
 };
 
+// A session without libcurl: every operation says so.
+class UnloadedSession : public ServerSession {
+public:
+    ServerStatus open() override { return ServerStatus::NoLibrary; }
+    ServerStatus checkDir(std::string_view) override { return ServerStatus::NoLibrary; }
+    ServerStatus makeDir(std::string_view) override { return ServerStatus::NoLibrary; }
+    ServerStatus lookup(std::string_view, std::string_view, long long&) override { return ServerStatus::NoLibrary; }
+    ServerStatus get(std::string_view, std::string_view, const fs::path&) override { return ServerStatus::NoLibrary; }
+    ServerStatus put(std::string_view, std::string_view, const fs::path&) override { return ServerStatus::NoLibrary; }
+    ServerStatus remove(std::string_view, std::string_view) override { return ServerStatus::NoLibrary; }
+    ServerStatus createDir(std::string_view, std::string_view) override { return ServerStatus::NoLibrary; }
+    ServerStatus removeDir(std::string_view, std::string_view) override { return ServerStatus::NoLibrary; }
+    ServerStatus list(std::string_view, std::vector<std::string>& names) override {
+        names.clear();
+        return ServerStatus::NoLibrary;
+    }
+};
+
+// The library is asked for with the first session, not when the server is made: a command
+// that makes the server but never connects does not load it.
 class FtpServer : public Server {
 public:
-    explicit FtpServer(ServerConfig config) : config_(std::move(config)) {}
-    std::unique_ptr<ServerSession> connect() override { return std::make_unique<FtpSession>(config_); }
+    FtpServer(ServerConfig config, const CurlLibrary* lib, bool loadOnConnect)
+        : config_(std::move(config)), lib_(lib), loadOnConnect_(loadOnConnect) {}
+    std::unique_ptr<ServerSession> connect() override {
+        const CurlLibrary* lib = loadOnConnect_ ? curlLibrary() : lib_;
+        if (!lib) return std::make_unique<UnloadedSession>();
+        return std::make_unique<FtpSession>(config_, *lib);
+    }
 
 private:
     ServerConfig config_;
+    const CurlLibrary* lib_;
+    bool loadOnConnect_;
 };
 
 }  // namespace
 
-std::unique_ptr<Server> makeFtpServer(const ServerConfig& config) { return std::make_unique<FtpServer>(config); }
+std::unique_ptr<Server> makeFtpServer(const ServerConfig& config) {
+    return std::make_unique<FtpServer>(config, nullptr, true);
+}
+std::unique_ptr<Server> makeFtpServer(const ServerConfig& config, const CurlLibrary* curl) {
+    return std::make_unique<FtpServer>(config, curl, false);
+}
 
 }  // namespace torvinel::exchange

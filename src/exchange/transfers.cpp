@@ -23,6 +23,16 @@ void refuseName(NoticeSink& notices, std::string_view name) {
 }
 
 namespace {
+// The failure's text, and for a file refused by its size, a transfer given up or cancelled
+// and a missing FTP library, why: those the person can do something about.
+std::string failureText(std::string_view failure, ServerStatus status) {
+    std::string text(failure);
+    if (status == ServerStatus::TooLarge || status == ServerStatus::TimedOut || status == ServerStatus::Cancelled ||
+        status == ServerStatus::NoLibrary)
+        text += "\n(" + statusWords(status) + ")";
+    return text;
+}
+
 // Whether a game's file may be named on the server and on disk; warns about the name that
 // may not.
 bool safeGameFile(const Exchange& ex, std::string_view game, std::string_view file) {
@@ -47,7 +57,7 @@ Connection::Connection(const Exchange& ex, std::string dir, std::string_view dir
     : session_(ex.server.connect()), dir_(std::move(dir)) {
     status_ = session_->open();
     if (status_ != ServerStatus::Ok) {
-        ex.warn("Keine Verbindung zum Webserver !");
+        ex.warn(failureText("Keine Verbindung zum Webserver !", status_));
         return;
     }
     status_ = session_->checkDir(dir_);
@@ -62,15 +72,6 @@ Connection::Connection(const Exchange& ex, std::string dir, std::string_view dir
 }
 
 namespace {
-
-// The failure's text, and for a file refused by its size, a transfer given up or cancelled,
-// why: those the person can do something about.
-std::string failureText(std::string_view failure, ServerStatus status) {
-    std::string text(failure);
-    if (status == ServerStatus::TooLarge || status == ServerStatus::TimedOut || status == ServerStatus::Cancelled)
-        text += "\n(" + statusWords(status) + ")";
-    return text;
-}
 
 bool fetchInto(const Exchange& ex, std::string dir, std::string_view dirFailure, std::string_view file,
                const fs::path& local, std::string_view failure) {
