@@ -23,14 +23,21 @@ void refuseName(NoticeSink& notices, std::string_view name) {
 }
 
 namespace {
-// The failure's text, and for a file refused by its size, a transfer given up or cancelled
-// and a missing FTP library, why: those the person can do something about.
+// The failure's text, and for a file refused by its size, a transfer given up or cancelled,
+// why: those the person can do something about.
 std::string failureText(std::string_view failure, ServerStatus status) {
     std::string text(failure);
-    if (status == ServerStatus::TooLarge || status == ServerStatus::TimedOut || status == ServerStatus::Cancelled ||
-        status == ServerStatus::NoLibrary)
+    if (status == ServerStatus::TooLarge || status == ServerStatus::TimedOut || status == ServerStatus::Cancelled)
         text += "\n(" + statusWords(status) + ")";
     return text;
+}
+
+// No connection; when the FTP library is missing, the person is told so, since no server
+// will ever be reached without it.
+void warnNoConnection(const Exchange& ex, ServerStatus status) {
+    std::string text = "Keine Verbindung zum Webserver !";
+    if (status == ServerStatus::NoLibrary) text += "\n(" + statusWords(status) + ")";
+    ex.warn(text);
 }
 
 // Whether a game's file may be named on the server and on disk; warns about the name that
@@ -57,7 +64,7 @@ Connection::Connection(const Exchange& ex, std::string dir, std::string_view dir
     : session_(ex.server.connect()), dir_(std::move(dir)) {
     status_ = session_->open();
     if (status_ != ServerStatus::Ok) {
-        ex.warn(failureText("Keine Verbindung zum Webserver !", status_));
+        warnNoConnection(ex, status_);
         return;
     }
     status_ = session_->checkDir(dir_);
@@ -67,7 +74,7 @@ Connection::Connection(const Exchange& ex, std::string dir, std::string_view dir
     } else if (status_ == ServerStatus::NoDirectory || status_ == ServerStatus::Failed) {
         ex.warn(dirFailure.empty() ? "Directory nicht vorhanden !" : dirFailure);
     } else {
-        ex.warn("Keine Verbindung zum Webserver !");
+        warnNoConnection(ex, status_);
     }
 }
 
@@ -104,7 +111,7 @@ int checkRemoteFile(const Exchange& ex, std::string_view game, std::string_view 
     auto session = ex.server.connect();
     ServerStatus s = session->open();
     if (s != ServerStatus::Ok) {
-        ex.warn("Keine Verbindung zum Webserver !");
+        warnNoConnection(ex, s);
         return kRemoteNoConnection;
     }
     s = session->checkDir(gameServerDir(game));
@@ -113,7 +120,7 @@ int checkRemoteFile(const Exchange& ex, std::string_view game, std::string_view 
         return kRemoteNoDirectory;
     }
     if (s != ServerStatus::Ok) {
-        ex.warn("Keine Verbindung zum Webserver !");
+        warnNoConnection(ex, s);
         return kRemoteNoConnection;
     }
     long long size = 0;
@@ -142,7 +149,7 @@ GameListFetch fetchGameListIfAny(const Exchange& ex) {
     if (s == ServerStatus::Ok) s = session->checkDir(kGamesDir);
     if (s == ServerStatus::NoDirectory) return GameListFetch::Missing;
     if (s != ServerStatus::Ok) {
-        ex.warn("Keine Verbindung zum Webserver !");
+        warnNoConnection(ex, s);
         return GameListFetch::Failed;
     }
     std::error_code ec;

@@ -250,6 +250,25 @@ TEST_F(GmServer, MessagesSayWhatHappened) {
     EXPECT_FALSE(fs::exists(game / "runde001.dat"));
 }
 
+// The FTP library is loaded when a command first talks to the server; one the loader finds
+// broken is named, and the command ends as when the server cannot be reached.
+TEST_F(GmServer, AnFtpLibraryThatCannotBeLoadedIsNamed) {
+    fs::create_directories(work / "lib");
+    work.write("lib/libcurl.so.4", "");
+    const char* old = std::getenv("LD_LIBRARY_PATH");
+    const std::string kept = old ? old : "";
+    ::setenv("LD_LIBRARY_PATH", (work / "lib").c_str(), 1);
+    auto broken = run({"run-due", "--server", "ftp://127.0.0.1:" + std::to_string(test::closedPort())});
+    if (old) ::setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
+    else ::unsetenv("LD_LIBRARY_PATH");
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_NE(broken.err.find("run-due: cannot reach the server ftp://127.0.0.1:"), std::string::npos) << broken.err;
+    EXPECT_NE(broken.err.find("the FTP library libcurl.so.4 cannot be loaded (package libcurl4): " +
+                              (work / "lib/libcurl.so.4").string()),
+              std::string::npos)
+        << broken.err;
+}
+
 TEST_F(GmServer, ARefusedLoginIsAClearMessageAndNeverShowsThePassword) {
     test::FtpServerProcess ftp(root, work.path());
     ::setenv("TORVINEL_SERVER_USER", "spielleiter", 1);
