@@ -25,6 +25,7 @@ deb=$(ls "$work"/cpack/torvinel_*_amd64.deb 2>/dev/null | head -1)
 [[ -n $deb ]] || { echo "FAIL: no torvinel_<version>_amd64.deb"; cat "$work/cpack.log"; exit 1; }
 fields=$(dpkg-deb -f "$deb" Package Version Architecture Depends Recommends Description)
 for want in "Package: torvinel" "Architecture: amd64" "Depends: .*libc6" "Depends: .*fonts-dejavu-core" \
+  "Depends: .*libcurl4 (>= 7.85.0)" \
   "Recommends: .*qt6-translations-l10n" "Description: turn-based strategy game"; do
   grep -q "^$want" <<<"$fields" || fail "the package's fields lack '$want': $fields"
 done

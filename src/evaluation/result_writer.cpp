@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -32,22 +33,30 @@ struct LoggedAction {
 
 // The records of the action log in log order; step headers are passed over. Every
 // player's result file lists its own actions from the log, so the records of the last log
-// read are kept and taken again while the log reads the same, line for line.
+// read are kept and taken again while the file holds the same bytes; only a log that
+// differs is read line by line.
 const std::vector<LoggedAction>* readActionLog(const DataFolder& game, std::string_view name) {
     struct Kept {
-        std::string text;  // the lines as read, each ended by '\n'
+        std::string bytes;  // the file as read
         std::vector<LoggedAction> actions;
     };
     thread_local Kept kept;
     auto reader = game.openLines(name, kLogLineLength);
     if (!reader) return nullptr;
+    std::string bytes;
+    // A log that breaks off in a read error gives what was read, and is not kept.
+    const bool whole = reader->readRest(bytes);
+    if (whole && bytes == kept.bytes && !kept.actions.empty()) return &kept.actions;
+    // The bytes read, as lines: cut and shortened as every line of the log is read.
     std::string text;
-    std::string line;
-    while (reader->next(line)) {
-        text += line;
-        text += '\n';
+    if (std::FILE* memory = bytes.empty() ? nullptr : ::fmemopen(bytes.data(), bytes.size(), "r")) {
+        LineReader lines(memory, kLogLineLength);
+        std::string line;
+        while (lines.next(line)) {
+            text += line;
+            text += '\n';
+        }
     }
-    if (text == kept.text && !kept.actions.empty()) return &kept.actions;
     kept.actions.clear();
     for (std::size_t from = 0, end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
         const std::string_view row = std::string_view(text).substr(from, end - from);
@@ -56,7 +65,8 @@ const std::vector<LoggedAction>* readActionLog(const DataFolder& game, std::stri
                                 std::string(row.substr(kLogPosition, 5)), std::string(row.substr(kLogName, kLogNameLength)),
                                 std::string(row.substr(kLogCommand))});
     }
-    kept.text = std::move(text);
+    if (whole) kept.bytes = std::move(bytes);
+    else kept.bytes.clear();
     return &kept.actions;
 }
 

@@ -103,6 +103,20 @@ LineReader::~LineReader() {
 
 bool LineReader::failed() const { return file_ && std::ferror(file_); }
 
+bool LineReader::readRest(std::string& out) {
+    // In one piece: the file's size is room enough, unless it grows meanwhile.
+    struct stat st;
+    if (file_ && ::fstat(::fileno(file_), &st) == 0 && st.st_size > 0)
+        out.reserve(out.size() + end_ - begin_ + static_cast<std::size_t>(st.st_size));
+    out.append(buffer_.get() + begin_, end_ - begin_);
+    begin_ = end_;
+    while (fill()) {
+        out.append(buffer_.get(), end_);
+        begin_ = end_;
+    }
+    return !failed();
+}
+
 bool LineReader::fill() {
     if (!file_) return false;
     begin_ = 0;

@@ -34,6 +34,9 @@ public:
     bool next(std::string& line);
     // True when reading stopped on an error rather than at the end of the file.
     bool failed() const;
+    // Appends what is left of the file to out, as it stands (no line is cut or shortened);
+    // false on a read error.
+    bool readRest(std::string& out);
 
 private:
     bool fill();

@@ -1,5 +1,6 @@
 #include "state/name_lists.h"
 
+#include <algorithm>
 #include <array>
 
 #include <fmt/format.h>
@@ -35,28 +36,45 @@ constexpr std::array<std::string_view, kDefaultPlayerNameCount> kPlayerNames = {
 
 std::string_view defaultPlayerNameAt(int index) { return kPlayerNames.at(static_cast<std::size_t>(index)); }
 
+const std::optional<std::vector<std::string>>& NameLists::lines(std::string_view fileName) {
+    auto found = read_.find(fileName);
+    if (found != read_.end()) return found->second;
+    std::optional<std::vector<std::string>> lines;
+    if (auto reader = lists_.openLines(fileName, kNameLength)) {
+        lines.emplace();
+        std::string line;
+        while (reader->next(line)) lines->push_back(line);
+    }
+    return read_.emplace(std::string(fileName), std::move(lines)).first->second;
+}
+
+bool NameLists::exists(const std::string& fileName) {
+    auto found = exists_.find(fileName);
+    if (found == exists_.end()) found = exists_.emplace(fileName, lists_.exists(fileName)).first;
+    return found->second;
+}
+
 std::optional<std::string> NameLists::drawName(std::string_view fileName) {
-    auto reader = lists_.openLines(fileName, kNameLength);
-    if (!reader) return std::nullopt;
-    std::string line;
-    int n = reader->next(line) ? leadingInt(line) : 0;
+    const auto& list = lines(fileName);
+    if (!list) return std::nullopt;
+    const int n = list->empty() ? 0 : leadingInt(list->front());
     // Counted wide: a count line of INT_MAX must not overflow when the draw gives N.
     const long long k = static_cast<long long>(random_.upTo(n)) + 1;
     // The k-th name; when the file ends early, the last line that could be read.
-    std::string last;
-    for (long long i = 0; i < k && reader->next(line); ++i) last = line;
-    return last;
+    const long long names = static_cast<long long>(list->size()) - 1;
+    if (k < 1 || names < 1) return std::string();
+    return (*list)[static_cast<std::size_t>(std::min(k, names))];
 }
 
 std::string NameLists::settlementName(int player) {
     std::string own = fmt::format("dorf{:02d}.txt", player);
-    auto name = drawName(lists_.exists(own) ? own : "dorfnam.txt");
+    auto name = drawName(exists(own) ? own : "dorfnam.txt");
     return name ? *name : "Dummy";
 }
 
 std::string NameLists::clanName(int player) {
     std::string own = fmt::format("sippen{:02d}.txt", player);
-    auto name = drawName(lists_.exists(own) ? own : "sippenam.txt");
+    auto name = drawName(exists(own) ? own : "sippenam.txt");
     return name ? *name : "Dummy";
 }
 

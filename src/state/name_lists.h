@@ -1,11 +1,14 @@
 #pragma once
 // Names of new settlements, clans and artefacts, drawn at random from list files that the
 // game master can edit (line 1: the count N, then one name per line), and the built-in
-// names of the players of a new game.
+// names of the players of a new game. A list is read once for all the draws of one NameLists
+// (an evaluation draws some fifty names).
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/data_folder.h"
 #include "state/random.h"
@@ -34,8 +37,14 @@ public:
     std::optional<std::string> drawName(std::string_view fileName);
 
 private:
+    // The lines of a list file as read (the count line first); none when it cannot be read.
+    const std::optional<std::vector<std::string>>& lines(std::string_view fileName);
+    bool exists(const std::string& fileName);
+
     const DataFolder& lists_;
     Random& random_;
+    std::map<std::string, std::optional<std::vector<std::string>>, std::less<>> read_;
+    std::map<std::string, bool, std::less<>> exists_;
 };
 
 // The built-in player name with index 0..153.
