@@ -80,6 +80,8 @@ public:
           height_(std::clamp(state.mapHeight, 0, kMaxHeight)) {}
 
     const std::string& write() {
+        // Room for the result file of a large game at once, instead of copying it as it grows.
+        out_.reserve(std::size_t{1} << 18);
         const PlayerState& pl = s_.player(p_);
         const bool gm = p_ == 0;
         std::string header = "         Zirizazid ";

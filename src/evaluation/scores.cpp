@@ -91,7 +91,8 @@ public:
         if (cells.size() * side * side > kMaxEntries) return;  // dividing as we go is cheaper then
         slot_ = std::make_unique<CountLayer>();
         slot_->fill(-1);
-        quotients_.resize(cells.size() * side * side);
+        // Every entry is written below: not cleared first.
+        quotients_ = std::make_unique_for_overwrite<double[]>(cells.size() * side * side);
         for (std::size_t c = 0; c < cells.size(); ++c) {
             (*slot_)(cells[c].x, cells[c].y) = static_cast<int>(c);
             double* out = &quotients_[c * side * side];
@@ -113,7 +114,7 @@ public:
 private:
     ReachTable table_;
     std::unique_ptr<CountLayer> slot_;
-    std::vector<double> quotients_;
+    std::unique_ptr<double[]> quotients_;
 };
 
 // Adds every strong cell to the fields within reach in the cells' order, which is the order
