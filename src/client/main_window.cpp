@@ -36,23 +36,10 @@ namespace {
 // The server of an installation that names none: every connection fails, as without a
 // network. Offline sessions never ask it.
 class NoServer : public exchange::Server {
-    class Session : public exchange::ServerSession {
-    public:
-        using Status = exchange::ServerStatus;
-        Status open() override { return Status::NoConnection; }
-        Status checkDir(std::string_view) override { return Status::NoConnection; }
-        Status makeDir(std::string_view) override { return Status::NoConnection; }
-        Status lookup(std::string_view, std::string_view, long long&) override { return Status::NoConnection; }
-        Status get(std::string_view, std::string_view, const fs::path&) override { return Status::NoConnection; }
-        Status put(std::string_view, std::string_view, const fs::path&) override { return Status::NoConnection; }
-        Status remove(std::string_view, std::string_view) override { return Status::NoConnection; }
-        Status createDir(std::string_view, std::string_view) override { return Status::NoConnection; }
-        Status removeDir(std::string_view, std::string_view) override { return Status::NoConnection; }
-        Status list(std::string_view, std::vector<std::string>&) override { return Status::NoConnection; }
-    };
-
 public:
-    std::unique_ptr<exchange::ServerSession> connect() override { return std::make_unique<Session>(); }
+    std::unique_ptr<exchange::ServerSession> connect() override {
+        return exchange::makeFailingSession(exchange::ServerStatus::NoConnection);
+    }
 };
 
 constexpr int kInfoWidth = 300;

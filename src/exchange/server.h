@@ -99,6 +99,10 @@ public:
     virtual std::unique_ptr<ServerSession> connect() = 0;
 };
 
+// A session whose every operation ends with status: for a server that cannot be reached at
+// all (none named, its library missing).
+std::unique_ptr<ServerSession> makeFailingSession(ServerStatus status);
+
 std::unique_ptr<Server> makeFtpServer(const ServerConfig& config);
 // Why the FTP backend's library cannot be loaded (as the dynamic loader says); empty when it
 // can. Asking loads it.

@@ -139,7 +139,32 @@ private:
     fs::path root_;
 };
 
+class FailingSession : public ServerSession {
+public:
+    explicit FailingSession(ServerStatus status) : status_(status) {}
+    ServerStatus open() override { return status_; }
+    ServerStatus checkDir(std::string_view) override { return status_; }
+    ServerStatus makeDir(std::string_view) override { return status_; }
+    ServerStatus lookup(std::string_view, std::string_view, long long&) override { return status_; }
+    ServerStatus get(std::string_view, std::string_view, const fs::path&) override { return status_; }
+    ServerStatus put(std::string_view, std::string_view, const fs::path&) override { return status_; }
+    ServerStatus remove(std::string_view, std::string_view) override { return status_; }
+    ServerStatus createDir(std::string_view, std::string_view) override { return status_; }
+    ServerStatus removeDir(std::string_view, std::string_view) override { return status_; }
+    ServerStatus list(std::string_view, std::vector<std::string>& names) override {
+        names.clear();
+        return status_;
+    }
+
+private:
+    ServerStatus status_;
+};
+
 }  // namespace
+
+std::unique_ptr<ServerSession> makeFailingSession(ServerStatus status) {
+    return std::make_unique<FailingSession>(status);
+}
 
 std::unique_ptr<Server> makeFolderServer(const fs::path& root) { return std::make_unique<FolderServer>(root); }
 

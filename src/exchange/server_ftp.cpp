@@ -359,24 +359,6 @@ private:
     std::string base_;
 };
 
-// A session without libcurl: every operation says so.
-class UnloadedSession : public ServerSession {
-public:
-    ServerStatus open() override { return ServerStatus::NoLibrary; }
-    ServerStatus checkDir(std::string_view) override { return ServerStatus::NoLibrary; }
-    ServerStatus makeDir(std::string_view) override { return ServerStatus::NoLibrary; }
-    ServerStatus lookup(std::string_view, std::string_view, long long&) override { return ServerStatus::NoLibrary; }
-    ServerStatus get(std::string_view, std::string_view, const fs::path&) override { return ServerStatus::NoLibrary; }
-    ServerStatus put(std::string_view, std::string_view, const fs::path&) override { return ServerStatus::NoLibrary; }
-    ServerStatus remove(std::string_view, std::string_view) override { return ServerStatus::NoLibrary; }
-    ServerStatus createDir(std::string_view, std::string_view) override { return ServerStatus::NoLibrary; }
-    ServerStatus removeDir(std::string_view, std::string_view) override { return ServerStatus::NoLibrary; }
-    ServerStatus list(std::string_view, std::vector<std::string>& names) override {
-        names.clear();
-        return ServerStatus::NoLibrary;
-    }
-};
-
 // The library is asked for with the first session, not when the server is made: a command
 // that makes the server but never connects does not load it.
 class FtpServer : public Server {
@@ -385,7 +367,7 @@ public:
         : config_(std::move(config)), lib_(lib), loadOnConnect_(loadOnConnect) {}
     std::unique_ptr<ServerSession> connect() override {
         const CurlLibrary* lib = loadOnConnect_ ? curlLibrary() : lib_;
-        if (!lib) return std::make_unique<UnloadedSession>();
+        if (!lib) return makeFailingSession(ServerStatus::NoLibrary);
         return std::make_unique<FtpSession>(config_, *lib);
     }
 
