@@ -168,9 +168,42 @@ const std::vector<FieldXY>& ViewBasis::wildJohoos(const GameState& state) {
     return wildJohoos_;
 }
 
-void ViewBasis::beginView() {
-    ownBits_ = {};
-    foreignBits_ = {};
+void ViewBasis::beginView(GameState& state) {
+    if (!viewBuilt_) {
+        viewBuilt_ = true;
+        markClouds(state);
+        // The layers as whole blocks, once; the views after this one clear what they find in
+        // the bits of the view before (325 views a round, most fields of a layer never written).
+        static_assert(sizeof(CountLayer) == sizeof(int) * (kMaxWidth + 1) * (kMaxHeight + 1));
+        static_assert(sizeof(MapLayer) == (kMaxWidth + 1) * (kMaxHeight + 1));
+        std::memset(state.ownPeople.cells.data(), 0, sizeof state.ownPeople);
+        std::memset(state.foreignPeople.cells.data(), 0, sizeof state.foreignPeople);
+        state.ownStance.fill(' ');  // a count layer: ' ' in every int, not in every byte
+        ownBits_ = {};
+        foreignBits_ = {};
+    } else {
+        // People and stances are written only on the fields of the bits, but for the wild
+        // Johoos (-1 in foreignPeople).
+        for (const bool own : {true, false}) {
+            RowBits& bits = own ? ownBits_ : foreignBits_;
+            for (int y = 0; y <= kMaxHeight; ++y)
+                for (std::size_t word = 0; word < bits[y].size(); ++word) {
+                    for (std::uint64_t rest = bits[y][word]; rest != 0; rest &= rest - 1) {
+                        const int x = static_cast<int>(word * 64) + std::countr_zero(rest);
+                        if (own) {
+                            state.ownPeople(x, y) = 0;
+                            state.ownStance(x, y) = ' ';
+                        } else {
+                            state.foreignPeople(x, y) = 0;
+                        }
+                    }
+                    bits[y][word] = 0;
+                }
+        }
+        if (fieldsRead_)
+            for (const FieldXY f : wildJohoos_) state.foreignPeople[f] = 0;
+    }
+    std::memset(state.visibleMap.cells.data(), ' ', sizeof state.visibleMap);
 }
 
 void ViewBasis::gavePeople(FieldXY field, bool own) {
@@ -195,15 +228,7 @@ void buildView(GameState& state, int player, Random& random) {
 }
 
 void buildView(GameState& state, int player, Random& random, ViewBasis& basis) {
-    markClouds(state);
-    basis.beginView();
-    // A view is built 25 times for every position: the layers are cleared as whole blocks.
-    static_assert(sizeof(CountLayer) == sizeof(int) * (kMaxWidth + 1) * (kMaxHeight + 1));
-    static_assert(sizeof(MapLayer) == (kMaxWidth + 1) * (kMaxHeight + 1));
-    std::memset(state.ownPeople.cells.data(), 0, sizeof state.ownPeople);
-    std::memset(state.foreignPeople.cells.data(), 0, sizeof state.foreignPeople);
-    std::memset(state.visibleMap.cells.data(), ' ', sizeof state.visibleMap);
-    state.ownStance.fill(' ');  // a count layer: ' ' in every int, not in every byte
+    basis.beginView(state);
     if (player == 0 || gameOver(state))
         fullView(state, basis);
     else

@@ -29,7 +29,9 @@ struct ViewClan {
 // once, and the fields every view marks alike (fires, battles, sprung traps, rain) and
 // those of wild Johoos, found once instead of in a pass over the island per view (25 views
 // for each of 13 positions). Filled from the state as it is when a step is first asked
-// for: the state must not change otherwise while one basis is in use.
+// for: the state must not change otherwise while one basis is in use, and its view layers
+// are written by the views built with it alone (a view sets back only what the one before
+// it wrote, instead of clearing whole layers).
 class ViewBasis {
 public:
     // The clans of players 1..playerLimit() in the state's current step, slot for slot.
@@ -42,8 +44,9 @@ public:
     // The fields the last view built with this basis gave people to, own or foreign, row by
     // row and each once: every other field of ownPeople and foreignPeople holds 0 or less.
     const std::vector<FieldXY>& peopleFields(bool own);
-    // For buildView: a view begins, and gives people to a field.
-    void beginView();
+    // For buildView: a view begins, with the view layers blank (the rain clouds marked), and
+    // gives people to a field.
+    void beginView(GameState& state);
     void gavePeople(FieldXY field, bool own);
 
 private:
@@ -58,6 +61,8 @@ private:
     using RowBits = std::array<std::array<std::uint64_t, (kMaxWidth + 64) / 64>, kMaxHeight + 1>;
     RowBits ownBits_{}, foreignBits_{};
     std::vector<FieldXY> fields_;
+    // Whether a view was built with this basis: the layers then hold only what it wrote.
+    bool viewBuilt_ = false;
 };
 
 // The view of player 0 (the game master, who sees the whole island) or 1..playerCount. With
