@@ -147,7 +147,10 @@ void ViewBasis::readFields(const GameState& state) {
     fieldsRead_ = true;
     for (int x = 1; x <= state.mapWidth; ++x) {
         for (int y = 1; y <= state.mapHeight; ++y) {
-            if (state.underlay(x, y) == 'j') wildJohoos_.push_back({x, y});
+            if (state.underlay(x, y) == 'j') {
+                wildJohoos_.push_back({x, y});
+                wildJohooBits_[y][x / 64] |= std::uint64_t{1} << (x % 64);
+            }
             const char surface = state.surface(x, y);
             const bool shown = surface == 'f' || surface == 'k' || surface == 'h';
             if (state.cloudMarks(x, y) == 'r')
@@ -212,12 +215,13 @@ void ViewBasis::gavePeople(FieldXY field, bool own) {
     (own ? ownBits_ : foreignBits_)[field.y][field.x / 64] |= std::uint64_t{1} << (field.x % 64);
 }
 
-const std::vector<FieldXY>& ViewBasis::peopleFields(bool own) {
+const std::vector<FieldXY>& ViewBasis::peopleFields(bool own, bool wildJohoos) {
     fields_.clear();
     const RowBits& bits = own ? ownBits_ : foreignBits_;
     for (int y = 0; y <= kMaxHeight; ++y)
         for (std::size_t word = 0; word < bits[y].size(); ++word)
-            for (std::uint64_t rest = bits[y][word]; rest != 0; rest &= rest - 1)
+            for (std::uint64_t rest = bits[y][word] | (wildJohoos ? wildJohooBits_[y][word] : 0); rest != 0;
+                 rest &= rest - 1)
                 fields_.push_back({static_cast<int>(word * 64) + std::countr_zero(rest), y});
     return fields_;
 }

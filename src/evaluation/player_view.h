@@ -43,7 +43,11 @@ public:
 
     // The fields the last view built with this basis gave people to, own or foreign, row by
     // row and each once: every other field of ownPeople and foreignPeople holds 0 or less.
-    const std::vector<FieldXY>& peopleFields(bool own);
+    // With wildJohoos, the fields of wild Johoos are among them, the only ones a view may
+    // have set to less than 0.
+    const std::vector<FieldXY>& peopleFields(bool own, bool wildJohoos = false);
+    // Whether a view was built with this basis (the layers then hold the last of them).
+    bool builtView() const { return viewBuilt_; }
     // For buildView: a view begins, with the view layers blank (the rain clouds marked), and
     // gives people to a field.
     void beginView(GameState& state);
@@ -59,7 +63,7 @@ private:
     std::vector<FieldXY> wildJohoos_;
     // The fields given people, a bit for each in its row.
     using RowBits = std::array<std::array<std::uint64_t, (kMaxWidth + 64) / 64>, kMaxHeight + 1>;
-    RowBits ownBits_{}, foreignBits_{};
+    RowBits ownBits_{}, foreignBits_{}, wildJohooBits_{};
     std::vector<FieldXY> fields_;
     // Whether a view was built with this basis: the layers then hold only what it wrote.
     bool viewBuilt_ = false;

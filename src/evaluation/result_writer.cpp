@@ -107,12 +107,13 @@ public:
         rows("----Symbole", [this](int x, int y) { return resultSymbol(s_, x, y); });
         rows("----Hoehe", [this](int x, int y) { return hidesHeight(s_.visibleMap(x, y)) ? ' ' : s_.height(x, y); });
         rows("----Einfluss", [this](int x, int y) { return influenceMark(x, y); });
-        // The final view was built by the caller, perhaps without this basis: its people
-        // are looked for on the whole island.
+        // The final view was built by the caller: when not with this basis, its people are
+        // looked for on the whole island.
+        const bool finalFromView = basis_.builtView();
         out_.line("----eigene Bewohner");
-        ownPeople(false);
+        ownPeople(finalFromView);
         out_.line("----fremde Bewohner");
-        foreignPeople(true, false);
+        foreignPeople(true, finalFromView);
         for (int step = 1; step <= kMaxSteps; ++step) {
             s_.currentStep = step;
             buildView(s_, p_, random_, basis_);
@@ -206,12 +207,13 @@ private:
         out_.line({text, static_cast<std::size_t>(end - text)});
     }
 
-    // Calls visit(x, y) row by row for the fields that may hold people: those the last view
-    // built with the basis gave people to (fromView), or every field of the island.
+    // Calls visit(x, y) row by row for the fields that may hold people (and wild Johoos with
+    // johoos): those the last view built with the basis gave people to (fromView), or every
+    // field of the island.
     template <typename Visit>
-    void peopleFields(bool own, bool fromView, Visit visit) {
+    void peopleFields(bool own, bool fromView, bool johoos, Visit visit) {
         if (fromView) {
-            for (const FieldXY f : basis_.peopleFields(own))
+            for (const FieldXY f : basis_.peopleFields(own, johoos))
                 if (f.x >= 1 && f.x <= width_ && f.y >= 1 && f.y <= height_) visit(f.x, f.y);
             return;
         }
@@ -220,7 +222,7 @@ private:
     }
 
     void ownPeople(bool fromView) {
-        peopleFields(true, fromView, [this](int x, int y) {
+        peopleFields(true, fromView, false, [this](int x, int y) {
             if (const int people = s_.ownPeople(x, y); people > 0) {
                 const char stance = static_cast<char>(s_.ownStance(x, y));
                 peopleLine(x, y, people, {&stance, 1});
@@ -228,9 +230,9 @@ private:
         });
     }
 
-    // Wild Johoos are shown in the final view only (which is looked at whole).
+    // Wild Johoos are shown in the final view only.
     void foreignPeople(bool johoos, bool fromView) {
-        peopleFields(false, fromView, [this, johoos](int x, int y) {
+        peopleFields(false, fromView, johoos, [this, johoos](int x, int y) {
             const int people = s_.foreignPeople(x, y);
             if (people == -1 && johoos) peopleLine(x, y, -1, "j");
             if (people > 0) peopleLine(x, y, people, "");
