@@ -117,17 +117,21 @@ void appendText(std::string& out, std::string_view text, int width, bool left, s
 }
 
 int leadingInt(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    // Read some hundred thousand times an evaluation (positions, counts, clan numbers).
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && (*p == ' ' || *p == '\t')) ++p;
     bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
     long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > INT_MAX) value = static_cast<long long>(INT_MAX) + 1;
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) break;
+        value = value * 10 + digit;
+        // Whatever digits follow, the value stays beyond the range.
+        if (value > INT_MAX) return negative ? INT_MIN : INT_MAX;
     }
-    if (negative) value = -value;
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+    return static_cast<int>(negative ? -value : value);
 }
 
 std::string printableText(std::string_view text) {
