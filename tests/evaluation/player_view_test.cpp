@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -176,6 +177,17 @@ TEST(PlayerView, ViewsSharingABasisAreTheViewsBuiltAlone) {
                     if ((own ? s.ownPeople : s.foreignPeople)(x, y) > 0) holding.push_back({x, y});
             EXPECT_EQ(basis.peopleFields(own), holding) << p << (own ? " own" : " foreign");
         }
+        // With the wild Johoos: row by row, and every field that is not 0 among them.
+        const std::vector<FieldXY> withJohoos = basis.peopleFields(false, true);
+        EXPECT_TRUE(std::is_sorted(withJohoos.begin(), withJohoos.end(), [](FieldXY a, FieldXY b) {
+            return a.y != b.y ? a.y < b.y : a.x < b.x;
+        })) << p;
+        for (int y = 1; y <= s.mapHeight; ++y)
+            for (int x = 1; x <= s.mapWidth; ++x)
+                if (s.foreignPeople(x, y) != 0) {
+                    EXPECT_NE(std::find(withJohoos.begin(), withJohoos.end(), FieldXY{x, y}), withJohoos.end())
+                        << p << ": " << x << ',' << y;
+                }
     }
 
     buildView(s, 1, sharedRandom, basis);
