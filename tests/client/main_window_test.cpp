@@ -492,15 +492,16 @@ TEST_F(GameWindowTest, TheRoundButtonsLieWhereTheEndToEndTestClicks) {
     EXPECT_EQ(copy->objectName(), QStringLiteral("417"));
 }
 
-// On a laptop's 1366 x 768 the Part's 92 % leave the message list no line: the window grows
-// for a few lines where the screen has room, with or without a window manager's frame; on a
-// 1280 x 1024 screen the list shows many more and the window keeps its Part's size.
+// On a laptop's 1366 x 768 the usual 92 % of the screen's height leave the message list no
+// line: the window grows for a few lines where the screen has room, with or without a window
+// manager's frame; on a 1280 x 1024 screen the list shows many more and the window keeps its
+// usual size.
 TEST_F(GameWindowTest, TheMessageListShowsLinesOnALaptopScreenAndTheWindowFitsIt) {
     struct Case {
         QRect screen;
         QMargins frame;  // a window manager's, or none
         int lines;       // at least
-        bool partsSize;  // the window keeps 96 % x 92 %
+        bool usualSize;  // the window keeps 96 % x 92 %
     };
     const Case cases[] = {
         {QRect(0, 0, 1366, 768), QMargins(), InfoPanel::kMessageLinesShown, false},
@@ -521,7 +522,7 @@ TEST_F(GameWindowTest, TheMessageListShowsLinesOnALaptopScreenAndTheWindowFitsIt
         w.show();
         QApplication::processEvents();
         EXPECT_EQ(w.size(), fitted.size()) << name;
-        if (c.partsSize) {
+        if (c.usualSize) {
             EXPECT_EQ(fitted, start) << name << " needs " << w.infoPanel()->minimumSizeHint().height() << " + "
                                      << w.controlPanel()->height() << " + " << w.height() - w.centralWidget()->height();
         }
