@@ -48,22 +48,18 @@ const std::vector<LoggedAction>* readActionLog(const DataFolder& game, std::stri
     const bool whole = reader->readRest(bytes);
     if (whole && bytes == kept.bytes && !kept.actions.empty()) return &kept.actions;
     // The bytes read, as lines: cut and shortened as every line of the log is read.
-    std::string text;
+    kept.actions.clear();
     if (std::FILE* memory = bytes.empty() ? nullptr : ::fmemopen(bytes.data(), bytes.size(), "r")) {
         LineReader lines(memory, kLogLineLength);
         std::string line;
         while (lines.next(line)) {
-            text += line;
-            text += '\n';
+            const std::string_view row = line;
+            if (row.size() < kLogCommand || row.starts_with('-') || row.starts_with(" Schritt")) continue;
+            kept.actions.push_back({leadingInt(row.substr(0, 2)), leadingInt(row.substr(3, 3)),
+                                    std::string(row.substr(kLogPosition, 5)),
+                                    std::string(row.substr(kLogName, kLogNameLength)),
+                                    std::string(row.substr(kLogCommand))});
         }
-    }
-    kept.actions.clear();
-    for (std::size_t from = 0, end; (end = text.find('\n', from)) != std::string::npos; from = end + 1) {
-        const std::string_view row = std::string_view(text).substr(from, end - from);
-        if (row.size() < kLogCommand || row.starts_with('-') || row.starts_with(" Schritt")) continue;
-        kept.actions.push_back({leadingInt(row.substr(0, 2)), leadingInt(row.substr(3, 3)),
-                                std::string(row.substr(kLogPosition, 5)), std::string(row.substr(kLogName, kLogNameLength)),
-                                std::string(row.substr(kLogCommand))});
     }
     if (whole) kept.bytes = std::move(bytes);
     else kept.bytes.clear();

@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #include "state/coord.h"
 #include "state/records.h"
@@ -46,14 +44,8 @@ struct Grid {
     const T& operator()(int x, int y) const { return cells[x][y]; }
     T& operator[](FieldXY f) { return cells[f.x][f.y]; }
     const T& operator[](FieldXY f) const { return cells[f.x][f.y]; }
-    // The first cell set, then what is filled copied onto the rest, doubling each time: a
-    // loop over single cells is far slower (views fill whole layers hundreds of times).
     void fill(T value) {
-        static_assert(std::is_trivially_copyable_v<T> && sizeof cells == sizeof(T) * (kMaxWidth + 1) * (kMaxHeight + 1));
-        auto* bytes = reinterpret_cast<unsigned char*>(cells.data());
-        std::memcpy(bytes, &value, sizeof(T));
-        for (std::size_t done = sizeof(T); done < sizeof cells; done *= 2)
-            std::memcpy(bytes + done, bytes, std::min(done, sizeof cells - done));
+        for (auto& column : cells) column.fill(value);
     }
 };
 using MapLayer = Grid<char>;
