@@ -106,7 +106,6 @@ EvaluationDialog::EvaluationDialog(Request request, Presenter& presenter, QWidge
         progressTexts_.append(text);
         progress_->setText(text);
     });
-    adjustSize();
     placeDialog(*this, DialogPlace::OverMain, parent);
 }
 

@@ -159,7 +159,6 @@ InfoDialog::InfoDialog(const GameState& state, bool gameMasterView, const DataFo
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(ok, 0, Qt::AlignCenter);
-    adjustSize();
     placeDialog(*this, DialogPlace::OverMain, parent);
 }
 

@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
 
 #include "desktop/game_session.h"
 #include "desktop/presenter.h"

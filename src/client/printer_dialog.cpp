@@ -43,7 +43,6 @@ PrinterDialog::PrinterDialog(PrinterSource& printers, QWidget* parent) : QDialog
     connect(button(182, QStringLiteral("Cancel"), 1), &QPushButton::clicked, this, &QDialog::reject);
     button(401, QStringLiteral("Setup...."), 2)->setEnabled(false);
     connect(list_, &QListWidget::itemDoubleClicked, this, &PrinterDialog::choose);
-    adjustSize();
     placeDialog(*this, DialogPlace::OverMain, parent);
 }
 

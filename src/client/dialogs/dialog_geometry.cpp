@@ -12,6 +12,7 @@ int centredDialogX(int mainWidth, int dialogWidth) {
 }
 
 void placeDialog(QWidget& dialog, DialogPlace place, const QWidget* mainWindow, double fraction) {
+    dialog.adjustSize();
     if (place != DialogPlace::OnScreen && mainWindow) {
         const int x = centredDialogX(mainWindow->width(), dialog.width());
         const int y = centredDialogX(mainWindow->height(), dialog.height());

@@ -15,7 +15,7 @@ enum class DialogPlace {
     OverMainSize,
 };
 
-// Moves the dialog, keeping its size. Over the main window each offset is truncated and
+// Gives the dialog the size its contents ask for, then moves it. Over the main window each offset is truncated and
 // raised to 3 when below 3; without a main window OverMain leaves the dialog where it is.
 void placeDialog(QWidget& dialog, DialogPlace place, const QWidget* mainWindow, double fraction = 0.5);
 

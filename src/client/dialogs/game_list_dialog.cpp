@@ -133,7 +133,6 @@ GameListDialog::GameListDialog(const exchange::Exchange& ex, Presenter& presente
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     refresh();
-    adjustSize();
     placeDialog(*this, DialogPlace::OverMainSize, parent);
 }
 

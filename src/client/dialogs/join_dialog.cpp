@@ -36,7 +36,6 @@ JoinDialog::JoinDialog(const exchange::Exchange& ex, std::string game, std::stri
     connect(yes, &QPushButton::clicked, this, &JoinDialog::ok);
     connect(no, &QPushButton::clicked, this, &QDialog::reject);
     leader_->setFocus();
-    adjustSize();
     placeDialog(*this, DialogPlace::OverMainSize, parent);
 }
 

@@ -49,7 +49,6 @@ LoginDialog::LoginDialog(const exchange::Exchange& ex, const QString& username,
         accept();
     });
     password_->setFocus();
-    adjustSize();
     placeDialog(*this, DialogPlace::OnScreen, parent, 0.5);
 }
 
@@ -94,7 +93,6 @@ RegistrationDialog::RegistrationDialog(const exchange::Exchange& ex, QWidget* pa
     connect(okButton, &QPushButton::clicked, this, &RegistrationDialog::ok);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     name_->setFocus();
-    adjustSize();
     placeDialog(*this, DialogPlace::OnScreen, parent, 0.54);
 }
 

@@ -126,7 +126,6 @@ NewGameDialog::NewGameDialog(const exchange::Exchange& ex, Presenter& presenter,
     connect(okButton, &QPushButton::clicked, this, &NewGameDialog::ok);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     name_->setFocus();
-    adjustSize();
     placeDialog(*this, DialogPlace::OnScreen, parent, 0.5);
 }
 

@@ -53,7 +53,6 @@ ChangePlayerDialog::ChangePlayerDialog(Presenter& presenter, int position, std::
     });
     connect(okButton, &QPushButton::clicked, this, &ChangePlayerDialog::ok);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    adjustSize();
     placeDialog(*this, DialogPlace::OverMainSize, parent);
 }
 
@@ -87,7 +86,6 @@ DataPathDialog::DataPathDialog(const std::string& dataPath, QWidget* parent) : Q
     layout->addLayout(buttons);
     connect(okButton, &QPushButton::clicked, this, &DataPathDialog::ok);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    adjustSize();
     placeDialog(*this, DialogPlace::OverMainSize, parent);
 }
 

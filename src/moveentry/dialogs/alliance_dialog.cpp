@@ -9,6 +9,7 @@
 
 #include "desktop/game_text.h"
 #include "desktop/presenter.h"
+#include "moveentry/dialogs/realm_note.h"
 #include "moveentry/messages.h"
 
 namespace torvinel::moveentry {
@@ -33,14 +34,8 @@ AllianceDialog::AllianceDialog(client::Presenter& presenter, const GameState& st
     }
     players_->addItems(names);
     // Before the first meeting the list holds the own realm alone.
-    auto* noneMet = new QLabel(this);
-    noneMet->setObjectName(QStringLiteral("noRealmMet"));
-    noneMet->setTextFormat(Qt::PlainText);
-    noneMet->setWordWrap(true);
-    if (!metAnotherRealm(state))
-        noneMet->setText(fromGame(kNoRealmMet) +
-                         QStringLiteral(" Verbündete kannst du eintragen, sobald es einem begegnet ist."));
-    noneMet->setVisible(!noneMet->text().isEmpty());
+    QLabel* noneMet =
+        noRealmMetNote(this, state, QStringLiteral("Verbündete kannst du eintragen, sobald es einem begegnet ist."));
     alliesList_ = new QListWidget(this);
     alliesList_->setObjectName(QStringLiteral("137"));
     auto* add = new QPushButton(QStringLiteral("eintragen --->"), this);

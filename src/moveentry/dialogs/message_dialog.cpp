@@ -9,6 +9,7 @@
 
 #include "desktop/game_text.h"
 #include "desktop/presenter.h"
+#include "moveentry/dialogs/realm_note.h"
 #include "moveentry/messages.h"
 #include "moveentry/move_file_lines.h"
 
@@ -57,15 +58,8 @@ MessageDialog::MessageDialog(client::Presenter& presenter, const GameState& stat
         if (real.size() > 1 && real != ownReal) list_->addItem(fromGame(real));
     }
     // Before the first meeting nobody is in the list; a message to all goes anyway.
-    auto* noneMet = new QLabel(this);
-    noneMet->setObjectName(QStringLiteral("noRealmMet"));
-    noneMet->setTextFormat(Qt::PlainText);
-    noneMet->setWordWrap(true);
-    if (!metAnotherRealm(state)) {
-        noneMet->setText(fromGame(kNoRealmMet) + QStringLiteral(" Eine Mitteilung an alle Mitspieler geht trotzdem."));
-        if (list_->count() == 0) all_->setChecked(true);
-    }
-    noneMet->setVisible(!noneMet->text().isEmpty());
+    QLabel* noneMet = noRealmMetNote(this, state, QStringLiteral("Eine Mitteilung an alle Mitspieler geht trotzdem."));
+    if (!metAnotherRealm(state) && list_->count() == 0) all_->setChecked(true);
     // The move file holds Windows-1252 only: what it cannot hold is named while it is typed.
     unsendable_ = new QLabel(this);
     unsendable_->setObjectName(QStringLiteral("unsendable"));
