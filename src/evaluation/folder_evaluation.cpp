@@ -37,9 +37,9 @@ std::optional<GameFile> gameFile(const std::string& name) {
     return std::nullopt;
 }
 
-std::vector<GameFile> gameFiles(const fs::path& dir) {
+std::vector<GameFile> gameFiles(const std::vector<std::string>& entries) {
     std::vector<GameFile> files;
-    for (const std::string& name : folderEntryNames(dir))
+    for (const std::string& name : entries)
         if (auto file = gameFile(name)) files.push_back(*file);
     std::sort(files.begin(), files.end(), [](const GameFile& a, const GameFile& b) { return a.name < b.name; });
     return files;
@@ -67,7 +67,7 @@ FolderEvaluationResult evaluateRoundInFolder(EvaluationContext& ctx, const Folde
     // Looked at under the lock: a run that waited finds what the other one wrote.
     const int next = round + 1;
     std::vector<GameFile> later;
-    for (const GameFile& file : gameFiles(ctx.game.dir()))
+    for (const GameFile& file : gameFiles(transaction.entriesAtStart()))
         if (file.round >= next) later.push_back(file);
     auto laterRoundFile = std::find_if(later.begin(), later.end(), [](const GameFile& f) {
         return f.made && f.name.size() >= 5 && toLowerAscii(f.name.substr(0, 5)) == "runde";

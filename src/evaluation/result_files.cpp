@@ -8,9 +8,9 @@
 namespace torvinel {
 namespace {
 
-bool writeView(EvaluationContext& ctx, int player, ViewBasis& basis) {
-    buildView(ctx.state, player, ctx.random, basis);
-    return writeResultFile(ctx.state, player, ctx.game, ctx.random, ctx.notices, basis);
+bool writeView(EvaluationContext& ctx, int player, RoundResults& shared) {
+    buildView(ctx.state, player, ctx.random, shared.basis);
+    return writeResultFile(ctx.state, player, ctx.game, ctx.random, ctx.notices, shared);
 }
 
 }  // namespace
@@ -21,10 +21,10 @@ bool writeAllResultFiles(EvaluationContext& ctx) {
     // view fields (and the step shown, which the writer sets back), and every view starts by
     // clearing them, so one position's view leaves nothing behind for the next.
     if (!readRoundFile(state, state.round, ctx.game, ctx.notices)) return false;
-    // The views of all positions share what they read of the round.
-    ViewBasis basis;
+    // The files of all positions share what they read of the round.
+    RoundResults shared;
     bool ok = true;
-    for (int p = 0; p <= state.playerLimit(); ++p) ok = writeView(ctx, p, basis) && ok;
+    for (int p = 0; p <= state.playerLimit(); ++p) ok = writeView(ctx, p, shared) && ok;
     return ok;
 }
 
@@ -32,8 +32,8 @@ bool writePlayerResultFile(EvaluationContext& ctx, int player) {
     GameState& state = ctx.state;
     if (!readRoundFile(state, state.round, ctx.game, ctx.notices)) return false;
     if (player < 0 || player > state.playerLimit()) return false;
-    ViewBasis basis;
-    return writeView(ctx, player, basis);
+    RoundResults shared;
+    return writeView(ctx, player, shared);
 }
 
 void writeResultFiles(EvaluationContext& ctx) { writeAllResultFiles(ctx); }

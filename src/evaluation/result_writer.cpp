@@ -22,55 +22,32 @@ constexpr std::size_t kLogLineLength = 80;
 // Columns of an action log record ("%2d %3d %-20.20s %3s : %s").
 constexpr std::size_t kLogName = 7, kLogNameLength = 20, kLogPosition = 28, kLogCommand = 36;
 
-// One executed token of the action log.
-struct LoggedAction {
-    int player;
-    int clan;
-    std::string position;
-    std::string name;
-    std::string command;
-};
-
-// The records of the action log in log order; step headers are passed over. Every
-// player's result file lists its own actions from the log, so the records of the last log
-// read are kept and taken again while the file holds the same bytes; only a log that
-// differs is read line by line.
-const std::vector<LoggedAction>* readActionLog(const DataFolder& game, std::string_view name) {
-    struct Kept {
-        std::string bytes;  // the file as read
-        std::vector<LoggedAction> actions;
-    };
-    thread_local Kept kept;
-    auto reader = game.openLines(name, kLogLineLength);
-    if (!reader) return nullptr;
-    std::string bytes;
-    // A log that breaks off in a read error gives what was read, and is not kept.
-    const bool whole = reader->readRest(bytes);
-    if (whole && bytes == kept.bytes && !kept.actions.empty()) return &kept.actions;
-    // The bytes read, as lines: cut and shortened as every line of the log is read.
-    kept.actions.clear();
-    if (std::FILE* memory = bytes.empty() ? nullptr : ::fmemopen(bytes.data(), bytes.size(), "r")) {
-        LineReader lines(memory, kLogLineLength);
-        std::string line;
-        while (lines.next(line)) {
-            const std::string_view row = line;
-            if (row.size() < kLogCommand || row.starts_with('-') || row.starts_with(" Schritt")) continue;
-            kept.actions.push_back({leadingInt(row.substr(0, 2)), leadingInt(row.substr(3, 3)),
-                                    std::string(row.substr(kLogPosition, 5)),
-                                    std::string(row.substr(kLogName, kLogNameLength)),
-                                    std::string(row.substr(kLogCommand))});
-        }
+// Reads the records of the action log; a log that breaks off in a read error gives what
+// was read.
+ActionLogRecords readActionLog(const DataFolder& game, std::string_view name) {
+    ActionLogRecords log;
+    auto lines = game.openLines(name, kLogLineLength);
+    if (!lines) return log;
+    log.opened = true;
+    std::string line;
+    while (lines->next(line)) {
+        const std::string_view row = line;
+        if (row.size() < kLogCommand || row.starts_with('-') || row.starts_with(" Schritt")) continue;
+        log.actions.push_back({leadingInt(row.substr(0, 2)), leadingInt(row.substr(3, 3)),
+                               std::string(row.substr(kLogPosition, 5)),
+                               std::string(row.substr(kLogName, kLogNameLength)), std::string(row.substr(kLogCommand))});
     }
-    if (whole) kept.bytes = std::move(bytes);
-    else kept.bytes.clear();
-    return &kept.actions;
+    for (const LoggedAction& a : log.actions)
+        if (a.player >= 0 && a.player < kPlayerSlots) log.byPlayer[static_cast<std::size_t>(a.player)][a.clan].push_back(&a);
+    return log;
 }
 
 class ResultWriter {
 public:
     ResultWriter(GameState& state, int player, const DataFolder& game, Random& random, NoticeSink& notices,
-                 ViewBasis& basis)
-        : s_(state), p_(player), game_(game), random_(random), notices_(notices), basis_(basis),
+                 RoundResults& shared)
+        : s_(state), p_(player), game_(game), random_(random), notices_(notices), shared_(shared),
+          basis_(shared.basis),
           players_(state.playerLimit()),
           width_(std::clamp(state.mapWidth, 0, kMaxWidth)),
           height_(std::clamp(state.mapHeight, 0, kMaxHeight)) {}
@@ -190,17 +167,18 @@ private:
     // layout is given in: "%s%4u%c" for own people, "%s%4u" and "%sj" for foreign ones.
     // A negative count writes no number.
     void peopleLine(int x, int y, int people, std::string_view tail) {
-        char text[32];
-        const std::string coord = formatCoord(x, y);  // five characters on any map
-        char* end = std::copy(coord.begin(), coord.begin() + std::min<std::size_t>(coord.size(), 12), text);
+        char text[kMaxCoordLength + 16];
+        char* end = writeCoord(text, x, y);
         if (people >= 0) {
             char digits[12];
             char* last = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned>(people)).ptr;
             for (auto size = last - digits; size < 4; ++size) *end++ = ' ';
             end = std::copy(digits, last, end);
         }
-        end = std::copy(tail.begin(), tail.end(), end);
-        out_.line({text, static_cast<std::size_t>(end - text)});
+        end = std::copy(tail.begin(), tail.end(), end);  // one character at most
+        *end++ = '\r';
+        *end++ = '\n';
+        out_.append({text, static_cast<std::size_t>(end - text)});
     }
 
     // Calls visit(x, y) row by row for the fields that may hold people (and wild Johoos with
@@ -291,15 +269,13 @@ private:
         MoveLines sent;
         readMoveFile(game_, moveFileName(s_.round - 1, p_), sent);
         const std::string logName = ActionLog::fileName(s_.round);
-        const auto* actions = readActionLog(game_, logName);
-        if (!actions) {
+        if (!shared_.log) shared_.log = readActionLog(game_, logName);
+        if (!shared_.log->opened) {
             notices_.notice(NoticeKind::Warning,
                             fmt::sprintf("Datei '%s' konnte nicht zum Lesen geöffnet werden !"_cp, logName));
             return;
         }
-        std::map<int, std::vector<const LoggedAction*>> byClan;
-        for (const LoggedAction& a : *actions)
-            if (a.player == p_) byClan[a.clan].push_back(&a);
+        const auto& byClan = shared_.log->byPlayer[static_cast<std::size_t>(p_)];
 
         for (int j = 0; j < kMaxMoveLines && !sent[j].view().starts_with('-'); ++j) {
             out_.line(cformat("%2d : %-20s", j + 1, sent[j].str().c_str()));
@@ -321,6 +297,7 @@ private:
     const DataFolder& game_;
     Random& random_;
     NoticeSink& notices_;
+    RoundResults& shared_;
     ViewBasis& basis_;
     const int players_;
     const int width_;
@@ -353,13 +330,13 @@ char resultSymbol(const GameState& state, int x, int y) {
 }
 
 bool writeResultFile(GameState& state, int player, const DataFolder& game, Random& random, NoticeSink& notices) {
-    ViewBasis basis;
-    return writeResultFile(state, player, game, random, notices, basis);
+    RoundResults shared;
+    return writeResultFile(state, player, game, random, notices, shared);
 }
 
 bool writeResultFile(GameState& state, int player, const DataFolder& game, Random& random, NoticeSink& notices,
-                     ViewBasis& basis) {
-    ResultWriter writer(state, player, game, random, notices, basis);
+                     RoundResults& shared) {
+    ResultWriter writer(state, player, game, random, notices, shared);
     const std::string& text = writer.write();
     const std::string name = resultFileName(state.round, player);
     if (game.writeFile(name, text)) return true;

@@ -3,7 +3,11 @@
 // master's, player 0, shows the whole island), written from the view layers and the
 // player's own data.
 
+#include <array>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "evaluation/player_view.h"
 #include "state/data_folder.h"
@@ -25,9 +29,33 @@ char resultSymbol(const GameState& state, int x, int y);
 // the actions of the clan order preparation gave it (sentLineClans) as the action log of
 // the round tells them. When the file cannot be written the notice "Datei 'res%02d_%02d.dat'
 // konnte nicht zum Schreiben geöffnet werden !" is given and the result is false.
-// The result files of one round may share the views' basis (see ViewBasis).
+// The result files of one round may share what they read of it (see RoundResults).
 bool writeResultFile(GameState& state, int player, const DataFolder& game, Random& random, NoticeSink& notices);
+
+// One executed token of the action log.
+struct LoggedAction {
+    int player;
+    int clan;
+    std::string position;
+    std::string name;
+    std::string command;
+};
+
+// The records of a round's action log in log order (step headers passed over), and each
+// realm's by clan.
+struct ActionLogRecords {
+    bool opened = false;
+    std::vector<LoggedAction> actions;
+    std::array<std::map<int, std::vector<const LoggedAction*>>, kPlayerSlots> byPlayer;
+};
+
+// What the result files of one round share: the views' basis, and the action log, read
+// by the first file that lists actions. Meant for the files of one round of one folder.
+struct RoundResults {
+    ViewBasis basis;
+    std::optional<ActionLogRecords> log;
+};
 bool writeResultFile(GameState& state, int player, const DataFolder& game, Random& random, NoticeSink& notices,
-                     ViewBasis& basis);
+                     RoundResults& shared);
 
 }  // namespace torvinel

@@ -9,17 +9,22 @@
 namespace torvinel {
 
 // Written by hand: result files and orders hold a coordinate on most lines.
-std::string formatCoord(int x, int y) {
-    int block = x <= 26 ? 0 : x <= 52 ? 1 : x <= 78 ? 2 : x <= 104 ? 3 : x <= 130 ? 4 : 5;
-    std::string out{static_cast<char>('a' + block), static_cast<char>('a' + (x - 26 * block) - 1)};
+char* writeCoord(char* out, int x, int y) {
+    const int block = x <= 26 ? 0 : x <= 52 ? 1 : x <= 78 ? 2 : x <= 104 ? 3 : x <= 130 ? 4 : 5;
+    *out++ = static_cast<char>('a' + block);
+    *out++ = static_cast<char>('a' + (x - 26 * block) - 1);
     if (y >= 0 && y <= 999) {
-        const char digits[3] = {static_cast<char>('0' + y / 100), static_cast<char>('0' + y / 10 % 10),
-                                static_cast<char>('0' + y % 10)};
-        out.append(digits, 3);
-    } else {
-        out += fmt::format("{:03d}", y);
+        *out++ = static_cast<char>('0' + y / 100);
+        *out++ = static_cast<char>('0' + y / 10 % 10);
+        *out++ = static_cast<char>('0' + y % 10);
+        return out;
     }
-    return out;
+    return fmt::format_to(out, "{:03d}", y);  // at most 11 characters for an int
+}
+
+std::string formatCoord(int x, int y) {
+    char text[kMaxCoordLength];
+    return std::string(text, writeCoord(text, x, y));
 }
 
 FieldXY parseCoord(std::string_view text) {

@@ -60,6 +60,8 @@ public:
     void linef(std::string_view format, const Args&... args) {
         line(fmt::sprintf(format, args...));
     }
+    // Text that carries its own line ends.
+    void append(std::string_view text) { buffer_.append(text); }
     const std::string& text() const { return buffer_; }
     void reserve(std::size_t n) { buffer_.reserve(n); }
 

@@ -187,11 +187,14 @@ void FolderTransaction::rollBack(const std::vector<Op>& ops) {
 void FolderTransaction::removeLeftovers() {
     std::vector<fs::path> leftovers;
     listing_.clear();
+    entriesAtStart_.clear();
     for (std::string& name : folderEntryNames(folder_.dir())) {
-        if (isHidden(name, kStagedKind) || isHidden(name, kAsideKind) || isOldTemporary(name))
+        if (isHidden(name, kStagedKind) || isHidden(name, kAsideKind) || isOldTemporary(name)) {
             leftovers.push_back(folder_.dir() / name);
-        else
-            list(std::move(name));
+        } else {
+            list(name);
+            entriesAtStart_.push_back(std::move(name));
+        }
     }
     for (const auto& path : leftovers) removeEntry(path);
 }

@@ -72,6 +72,9 @@ public:
     // For DataFolder: the name of the folder's entry that equals name without regard to
     // case, from the listing taken when the transaction began; empty when there is none.
     std::string listedName(std::string_view name) const;
+    // The names of the folder's entries when the transaction began, without its hidden ones,
+    // in the order the system listed them: what a walk of the folder under the lock finds.
+    const std::vector<std::string>& entriesAtStart() const { return entriesAtStart_; }
     bool stageWrite(std::string_view name, std::string_view content);
     bool stageAppend(std::string_view name, std::string_view line);
 
@@ -115,6 +118,7 @@ private:
     // Nothing else changes the folder while the lock is held but this run's own commit,
     // which enters its targets.
     std::unordered_map<std::string, std::string> listing_;
+    std::vector<std::string> entriesAtStart_;
 };
 
 }  // namespace torvinel
