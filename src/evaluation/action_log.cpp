@@ -10,9 +10,7 @@ namespace {
 // from fixed columns.
 // "%2d %3d %-20.20s %3s : " (player, clan, name, position), written by hand: every action
 // of a round has its record.
-std::string recordHead(int player, int clan, const ClanRecord& record) {
-    std::string head;
-    head.reserve(40);
+void appendRecordHead(std::string& head, int player, int clan, const ClanRecord& record) {
     appendInt(head, player, 2);
     head += ' ';
     appendInt(head, clan, 3);
@@ -21,7 +19,6 @@ std::string recordHead(int player, int clan, const ClanRecord& record) {
     head += ' ';
     appendText(head, record.position(), 3, false);
     head += " : ";
-    return head;
 }
 
 }  // namespace
@@ -36,11 +33,15 @@ void ActionLog::stepHeader(int step) {
 
 void ActionLog::magicRecord(int player, int clan, const ClanRecord& record, std::string_view word, int spell,
                             std::string_view target) {
-    writer_.line(recordHead(player, clan, record) + fmt::sprintf("%s:%d:%s", word, spell, target));
+    std::string line;
+    appendRecordHead(line, player, clan, record);
+    writer_.line(line + fmt::sprintf("%s:%d:%s", word, spell, target));
 }
 
 void ActionLog::beginAction(int player, int clan, const ClanRecord& record, std::string_view word) {
-    pending_ = recordHead(player, clan, record);
+    // The record's buffer is used again: every action of a round begins one.
+    pending_.clear();
+    appendRecordHead(pending_, player, clan, record);
     pending_.append(word);
 }
 

@@ -1,6 +1,8 @@
 // Scores, island chief, ranking and the next ZAT.
 #include "evaluation/scores.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -117,14 +119,22 @@ private:
     std::unique_ptr<double[]> quotients_;
 };
 
+// The rows of each column whose sums are wanted, from..to (none when from > to).
+struct RowSpan {
+    int from = 1;
+    int to = 0;
+};
+using ColumnSpans = std::array<RowSpan, kMaxWidth + 2>;
+
 // Adds every strong cell to the fields within reach in the cells' order, which is the order
 // in which a walk over all fields would add them: the rounding of the single-precision sums
 // then comes out the same. Fields out of reach would add 0, which changes no sum. Water
-// fields get sums too, which nobody reads.
+// fields get sums too, which nobody reads. With spans, only the rows of each column within
+// them are summed; the others keep what they had.
 // Cached quotients are used for the cells where cached(x, y) holds.
 template <typename Cached>
 void spread(const GameState& state, const std::vector<StrengthCell>& cells, const ReachTable& reach,
-            Grid<float>& sums, const QuotientCache* cache, Cached cached) {
+            Grid<float>& sums, const QuotientCache* cache, Cached cached, const ColumnSpans* spans = nullptr) {
     if (reach.empty()) return;
     const int k = reach.span();
     for (const StrengthCell& g : cells) {
@@ -134,7 +144,13 @@ void spread(const GameState& state, const std::vector<StrengthCell>& cells, cons
             const int m = reach.rows(dx);
             if (m < 0) continue;
             float* column = &sums(g.x + dx, 0);
-            const int y0 = std::max(1, g.y - m), y1 = std::min(state.mapHeight, g.y + m);
+            int y0 = std::max(1, g.y - m), y1 = std::min(state.mapHeight, g.y + m);
+            if (spans) {
+                const RowSpan& span = (*spans)[static_cast<std::size_t>(g.x + dx)];
+                y0 = std::max(y0, span.from);
+                y1 = std::min(y1, span.to);
+                if (y0 > y1) continue;
+            }
             const double* quotients = useCache ? cache->column(g.x, g.y, dx) : nullptr;
             if (quotients) {
                 for (int y = y0; y <= y1; ++y) column[y] += quotients[y - g.y];
@@ -143,6 +159,20 @@ void spread(const GameState& state, const std::vector<StrengthCell>& cells, cons
                 for (int y = y0; y <= y1; ++y) column[y] += strength / denominators[y - g.y];
             }
         }
+    }
+}
+
+// For each column the rows from the first to the last land field whose own sum is above 0:
+// only there can a realm's own sum exceed its rivals' when no rival cell is below 0.
+void landAboveZero(const GameState& state, const Grid<float>& sums, ColumnSpans& spans) {
+    for (int x = 1; x <= state.mapWidth; ++x) {
+        RowSpan span;
+        for (int y = 1; y <= state.mapHeight; ++y) {
+            if (state.surface(x, y) == 'w' || !(sums(x, y) > 0.0f)) continue;
+            if (span.from > span.to) span.from = y;
+            span.to = y;
+        }
+        spans[static_cast<std::size_t>(x)] = span;
     }
 }
 
@@ -248,6 +278,7 @@ void computeInfluence(GameState& state) {
     auto foreign = std::make_unique<CountLayer>();
     auto ownSums = std::make_unique<Grid<float>>();
     auto foreignSums = std::make_unique<Grid<float>>();
+    auto spans = std::make_unique<ColumnSpans>();
     for (int P = 1; P <= n; ++P) {
         own->fill(0);
         foreign->fill(0);
@@ -260,8 +291,15 @@ void computeInfluence(GameState& state) {
         foreignSums->fill(0.0f);
         spread(state, strongCells(state, *own), ReachTable([sight](float d) { return d < sight; }, sight, span),
                *ownSums, nullptr, [](int, int) { return false; });
-        spread(state, strongCells(state, *foreign), ReachTable([reach](float d) { return d < reach; }, reach, span),
-               *foreignSums, &cache, [&present, P](int x, int y) { return ((*present)(x, y) & (1 << P)) == 0; });
+        // Rival sums of cells that are all 0 or more are 0 or more: a field whose own sum is
+        // not above 0 cannot be the realm's, so its rival sum is not needed.
+        const std::vector<StrengthCell> rivals = strongCells(state, *foreign);
+        const bool noneBelowZero =
+            std::all_of(rivals.begin(), rivals.end(), [](const StrengthCell& c) { return c.strength >= 0; });
+        if (noneBelowZero) landAboveZero(state, *ownSums, *spans);
+        spread(state, rivals, ReachTable([reach](float d) { return d < reach; }, reach, span), *foreignSums, &cache,
+               [&present, P](int x, int y) { return ((*present)(x, y) & (1 << P)) == 0; },
+               noneBelowZero ? spans.get() : nullptr);
         for (int y = 1; y <= state.mapHeight; ++y)
             for (int x = 1; x <= state.mapWidth; ++x)
                 if (state.surface(x, y) != 'w' && (*ownSums)(x, y) > (*foreignSums)(x, y)) state.influence(x, y) = P;

@@ -52,9 +52,10 @@ std::unique_ptr<GameState> rated(int round, std::vector<std::array<int, 3>> powe
 
 // ---- Influence
 
-// The fast computation visits only fields within reach of a clan; it must give the very map
-// the definition gives, with water, the map edge, rivals of different sight, clans sharing a
-// field and realms with many Johoos (long reach).
+// The fast computation visits only fields within reach of a clan, and rival sums only where
+// the own sum is above 0; it must give the very map the definition gives, with water, the map
+// edge, rivals of different sight, clans sharing a field, realms with many Johoos (long
+// reach), and a damaged clan of fewer than no people, which makes a rival sum negative.
 TEST(Influence, EqualsTheLiteralDefinition) {
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
@@ -77,6 +78,12 @@ TEST(Influence, EqualsTheLiteralDefinition) {
         for (int p = 2; p <= players; ++p) {
             const FieldXY shared = parseCoord(s.clan(p - 1, 1).position());
             addClan(s, p, shared.x, shared.y, 300 + random.upTo(300));
+        }
+        if (seed % 3 == 0) {
+            const FieldXY f = random.field(s.mapWidth, s.mapHeight);
+            addClan(s, players, f.x, f.y, 0);
+            PlayerState& last = s.player(players);
+            last.clans[last.clanCount].text.put(7, "-999");  // as a damaged file may hold it
         }
         auto literal = std::make_unique<GameState>(s);
         computeInfluence(s);
