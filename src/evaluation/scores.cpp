@@ -78,47 +78,6 @@ std::vector<StrengthCell> strongCells(const GameState& state, const CountLayer& 
     return cells;
 }
 
-// The quotients strength / (d * d + 1.0) of every offset within the widest foreign reach, for
-// the cells whose people are all foreign to a realm without a clan there: the same for every
-// such realm, so they are divided once instead of once per realm.
-class QuotientCache {
-public:
-    static constexpr std::size_t kMaxEntries = 4'000'000;
-
-    QuotientCache(const GameState& state, const CountLayer& strength, double widestReach)
-        : table_([](float) { return true; }, widestReach, std::max(state.mapWidth, state.mapHeight)) {
-        if (table_.empty()) return;
-        const std::size_t side = static_cast<std::size_t>(2 * table_.span() + 1);
-        std::vector<StrengthCell> cells = strongCells(state, strength);
-        if (cells.size() * side * side > kMaxEntries) return;  // dividing as we go is cheaper then
-        slot_ = std::make_unique<CountLayer>();
-        slot_->fill(-1);
-        // Every entry is written below: not cleared first.
-        quotients_ = std::make_unique_for_overwrite<double[]>(cells.size() * side * side);
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            (*slot_)(cells[c].x, cells[c].y) = static_cast<int>(c);
-            double* out = &quotients_[c * side * side];
-            for (int dx = -table_.span(); dx <= table_.span(); ++dx) {
-                const double* denominators = table_.column(dx);
-                for (int dy = -table_.span(); dy <= table_.span(); ++dy) *out++ = cells[c].strength / denominators[dy];
-            }
-        }
-    }
-
-    // The quotients of the cell at column offset dx, indexed by dy; none when not cached.
-    const double* column(int x, int y, int dx) const {
-        if (!slot_ || (*slot_)(x, y) < 0) return nullptr;
-        const std::size_t side = static_cast<std::size_t>(2 * table_.span() + 1);
-        return &quotients_[static_cast<std::size_t>((*slot_)(x, y)) * side * side +
-                           static_cast<std::size_t>(dx + table_.span()) * side + static_cast<std::size_t>(table_.span())];
-    }
-
-private:
-    ReachTable table_;
-    std::unique_ptr<CountLayer> slot_;
-    std::unique_ptr<double[]> quotients_;
-};
-
 // The rows of each column whose sums are wanted, from..to (none when from > to).
 struct RowSpan {
     int from = 1;
@@ -131,15 +90,14 @@ using ColumnSpans = std::array<RowSpan, kMaxWidth + 2>;
 // then comes out the same. Fields out of reach would add 0, which changes no sum. Water
 // fields get sums too, which nobody reads. With spans, only the rows of each column within
 // them are summed; the others keep what they had.
-// Cached quotients are used for the cells where cached(x, y) holds.
-template <typename Cached>
+// The quotients are divided where they are added: a table of them per cell, shared by the
+// realms, cost more in memory brought in than it saved in divisions.
 void spread(const GameState& state, const std::vector<StrengthCell>& cells, const ReachTable& reach,
-            Grid<float>& sums, const QuotientCache* cache, Cached cached, const ColumnSpans* spans = nullptr) {
+            Grid<float>& sums, const ColumnSpans* spans = nullptr) {
     if (reach.empty()) return;
     const int k = reach.span();
     for (const StrengthCell& g : cells) {
         const double strength = g.strength;
-        const bool useCache = cache && cached(g.x, g.y);
         for (int dx = std::max(-k, 1 - g.x); dx <= std::min(k, state.mapWidth - g.x); ++dx) {
             const int m = reach.rows(dx);
             if (m < 0) continue;
@@ -151,13 +109,8 @@ void spread(const GameState& state, const std::vector<StrengthCell>& cells, cons
                 y1 = std::min(y1, span.to);
                 if (y0 > y1) continue;
             }
-            const double* quotients = useCache ? cache->column(g.x, g.y, dx) : nullptr;
-            if (quotients) {
-                for (int y = y0; y <= y1; ++y) column[y] += quotients[y - g.y];
-            } else {
-                const double* denominators = reach.column(dx);  // indexed by the row offset
-                for (int y = y0; y <= y1; ++y) column[y] += strength / denominators[y - g.y];
-            }
+            const double* denominators = reach.column(dx);  // indexed by the row offset
+            for (int y = y0; y <= y1; ++y) column[y] += strength / denominators[y - g.y];
         }
     }
 }
@@ -255,23 +208,12 @@ void computeInfluence(GameState& state) {
     };
 
     std::array<float, kMaxPlayers + 1> foreignReach{};
-    double widest = 0;
     for (int P = 1; P <= n; ++P) {
         float reachSum = 0.0f;
         for (int q = 1; q <= n; ++q)
             if (q != P) reachSum += static_cast<float>(state.player(q).sightRange);
         foreignReach[P] = reachSum / static_cast<float>(n - 1);
-        if (foreignReach[P] > widest) widest = foreignReach[P];
     }
-
-    // Where a realm has no clan, the people of all realms are foreign to it.
-    auto all = std::make_unique<CountLayer>();
-    all->fill(0);
-    addClans(*all, [](int) { return true; });
-    auto present = std::make_unique<CountLayer>();  // bit q: a clan of q stands there
-    present->fill(0);
-    for (const ClanAt& clan : clans) (*present)[clan.field] |= 1 << clan.player;
-    const QuotientCache cache(state, *all, widest);
 
     const int span = std::max(state.mapWidth, state.mapHeight);
     auto own = std::make_unique<CountLayer>();
@@ -290,15 +232,14 @@ void computeInfluence(GameState& state) {
         ownSums->fill(0.0f);
         foreignSums->fill(0.0f);
         spread(state, strongCells(state, *own), ReachTable([sight](float d) { return d < sight; }, sight, span),
-               *ownSums, nullptr, [](int, int) { return false; });
+               *ownSums);
         // Rival sums of cells that are all 0 or more are 0 or more: a field whose own sum is
         // not above 0 cannot be the realm's, so its rival sum is not needed.
         const std::vector<StrengthCell> rivals = strongCells(state, *foreign);
         const bool noneBelowZero =
             std::all_of(rivals.begin(), rivals.end(), [](const StrengthCell& c) { return c.strength >= 0; });
         if (noneBelowZero) landAboveZero(state, *ownSums, *spans);
-        spread(state, rivals, ReachTable([reach](float d) { return d < reach; }, reach, span), *foreignSums, &cache,
-               [&present, P](int x, int y) { return ((*present)(x, y) & (1 << P)) == 0; },
+        spread(state, rivals, ReachTable([reach](float d) { return d < reach; }, reach, span), *foreignSums,
                noneBelowZero ? spans.get() : nullptr);
         for (int y = 1; y <= state.mapHeight; ++y)
             for (int x = 1; x <= state.mapWidth; ++x)
