@@ -9,6 +9,7 @@
 #include <fmt/printf.h>
 
 #include "evaluation/encounters.h"
+#include "evaluation/evaluation_helpers.h"
 #include "evaluation/phases.h"
 
 namespace torvinel {
@@ -104,7 +105,7 @@ void sightForeignClans(EvaluationContext& ctx) {
     for (int p = 1; p <= players; ++p)
         for (int c = 1; c <= state.player(p).clanLimit(); ++c) fields[p][c] = parseCoord(state.clan(p, c).position());
     for (int p = 1; p <= players; ++p) {
-        const float range = static_cast<float>(state.player(p).sightRange);
+        const float reaching = leastSquareReaching(static_cast<float>(state.player(p).sightRange));
         for (int q = 1; q <= players; ++q) {
             if (q == p) continue;
             for (int r = 1; r <= state.player(q).clanLimit(); ++r) {
@@ -113,9 +114,9 @@ void sightForeignClans(EvaluationContext& ctx) {
                     const FieldXY o = fields[p][s];
                     const float dx = static_cast<float>(o.x - f.x);
                     const float dy = static_cast<float>(o.y - f.y);
-                    const float d = std::sqrt(dx * dx + dy * dy);
+                    const float square = dx * dx + dy * dy;
                     // Clans on the same field do not report each other.
-                    if (d > 0 && d < range) {
+                    if (square > 0.0f && square < reaching) {
                         state.appendMessage(p, fmt::sprintf("Auf %s steht %s mit %d Leuten.", formatCoord(f),
                                                             state.player(q).playerName.view(), state.clan(q, r).people()));
                         break;

@@ -56,6 +56,14 @@ float torusDistance(const GameState& state, int x1, int y1, int x2, int y2) {
     return best;
 }
 
+float leastSquareReaching(float range) {
+    if (!(range > 0.0f)) return 0.0f;  // no root is below such a range
+    float t = range * range;
+    while (t > 0.0f && std::sqrt(std::nextafter(t, 0.0f)) >= range) t = std::nextafter(t, 0.0f);
+    while (std::sqrt(t) < range) t = std::nextafter(t, std::numeric_limits<float>::infinity());
+    return t;
+}
+
 int settlementAt(const GameState& state, int x, int y) {
     // The index holds the fields of the largest map; anything else is asked of the table.
     if (!SettlementIndex::inside(x, y)) {

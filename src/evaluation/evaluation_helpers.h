@@ -16,6 +16,11 @@ void applyLosses(GameState& state, int player, int clan, int losses);
 // height away, in single precision. Magic ranges are measured this way.
 float torusDistance(const GameState& state, int x1, int y1, int x2, int y2);
 
+// The least square whose single-precision root is not below range. The root is monotonic,
+// so sqrt(s) < range exactly when s < leastSquareReaching(range): a comparison instead of a
+// root for each of many pairs.
+float leastSquareReaching(float range);
+
 // The settlement centred on (x, y), the highest number if several; 0 if none.
 int settlementAt(const GameState& state, int x, int y);
 // The first settlement whose centre or one of whose fields 1..extent is (x, y); 0 if none or

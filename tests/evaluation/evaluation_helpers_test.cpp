@@ -1,6 +1,8 @@
 #include "evaluation/evaluation_helpers.h"
 
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,27 @@ TEST(TorusDistance, TheNearestCopyCounts) {
                           Case{1, 5, 17, 5, 4.0f}, Case{2, 2, 2, 9, 3.0f}}) {
         EXPECT_EQ(torusDistance(*state, c.x1, c.y1, c.x2, c.y2), c.distance)
             << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+    }
+}
+
+// Comparing squares must decide as the root does, for every square a map gives and for
+// ranges at and between the roots, tiny, huge, zero, negative and not a number.
+TEST(LeastSquareReaching, ASquareIsBelowItExactlyWhenItsRootIsBelowTheRange) {
+    std::vector<float> ranges = {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                                 std::numeric_limits<float>::infinity(), 1e-30f, 1e20f, 3.0f, 8.048f, 12.200001f};
+    for (int root = 1; root <= 200; ++root) {
+        const float r = static_cast<float>(root);
+        ranges.insert(ranges.end(), {r, std::nextafter(r, 0.0f), std::nextafter(r, 1e9f), std::sqrt(r)});
+    }
+    for (const float range : ranges) {
+        SCOPED_TRACE(range);
+        const float reaching = leastSquareReaching(range);
+        for (int square = 0; square <= 70'000; ++square) {
+            const float s = static_cast<float>(square);
+            ASSERT_EQ(s < reaching, std::sqrt(s) < range) << square;
+        }
+        for (const float s : {std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity()})
+            EXPECT_EQ(s < reaching, std::sqrt(s) < range) << s;
     }
 }
 
