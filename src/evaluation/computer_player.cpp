@@ -55,13 +55,14 @@ public:
     ComputerPlayer(EvaluationContext& ctx, int player, int maxRedraws)
         : ctx_(ctx), state_(ctx.state), player_(player), maxRedraws_(std::max(maxRedraws, 1)),
           clanCount_(ctx.state.player(player).clanLimit()),
-          people_(clanCount_ + 1, 0), where_(clanCount_ + 1) {
+          people_(clanCount_ + 1, 0), where_(clanCount_ + 1), onSettlement_(clanCount_ + 1, false) {
         siteFree_.fill(-1);
         for (int c = 1; c <= clanCount_; ++c) {
             const ClanRecord& clan = state_.clan(player_, c);
             where_[c] = parseCoord(clan.position());
             // A clan whose position is not a field of this map can be given no orders.
             people_[c] = state_.onMap(where_[c]) ? clan.people() : 0;
+            onSettlement_[c] = settlementCovering(state_, where_[c].x, where_[c].y) != 0;
         }
     }
 
@@ -123,7 +124,7 @@ private:
         distance = 0;
         for (int c = 1; c <= clanCount_; ++c) {
             if (people_[c] <= 9) continue;
-            if (people_[c] <= 180 && settlementCovering(state_, where_[c].x, where_[c].y) != 0) continue;
+            if (people_[c] <= 180 && onSettlement_[c]) continue;
             int d = std::abs(where_[c].x - f.x) + std::abs(where_[c].y - f.y);
             if (best == 0 || d < distance) {
                 best = c;
@@ -319,11 +320,28 @@ private:
         }
     }
 
-    bool standsOnForeignCentre(FieldXY f) const {
+    bool standsOnForeignCentre(FieldXY f) {
+        if (state_.onMap(f)) {
+            if (!foreignCentresMarked_) markForeignCentres();
+            return foreignCentres_(f.x, f.y) != 0;
+        }
         std::string coord = formatCoord(f);
         for (int s = 1; s <= state_.settlementCount; ++s)
             if (state_.settlement(s).position() == coord && state_.settlement(s).owner() != player_) return true;
         return false;
+    }
+
+    // The fields of the map on which a foreign settlement is centred, its position written as
+    // a field is written: asked for every clan, and the settlements do not change meanwhile.
+    void markForeignCentres() {
+        foreignCentres_.fill(0);
+        for (int s = 1; s <= state_.settlementCount; ++s) {
+            const SettlementRecord& settlement = state_.settlement(s);
+            const FieldXY centre = parseCoord(settlement.position());
+            if (settlement.owner() != player_ && state_.onMap(centre) && formatCoord(centre) == settlement.position())
+                foreignCentres_(centre.x, centre.y) = 1;
+        }
+        foreignCentresMarked_ = true;
     }
 
     // Four steps from the field; each draws directions afresh until its neighbour is dry or a
@@ -404,6 +422,11 @@ private:
     const int clanCount_;
     std::vector<int> people_;      // free people per clan, 1..clanCount
     std::vector<FieldXY> where_;   // the clans' fields
+    // Whether a clan stands on settlement ground: the settlements do not change while
+    // orders are written, and the search for the nearest clan asks for every clan each time.
+    std::vector<bool> onSettlement_;
+    Grid<signed char> foreignCentres_;
+    bool foreignCentresMarked_ = false;
     Grid<signed char> siteFree_;   // siteIsFree per field: -1 not asked yet, else 0 or 1
 };
 
