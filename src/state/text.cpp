@@ -1,5 +1,6 @@
 #include "state/text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
@@ -98,12 +99,25 @@ std::string cformat(const char* format, ...) {
     return out;
 }
 
+// Both written into a buffer of their own and appended at once: the action log's record
+// heads and the result files are made of them.
 void appendInt(std::string& out, int value, int width) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const auto size = static_cast<int>(end - digits);
-    if (size < width) out.append(static_cast<std::size_t>(width - size), ' ');
-    out.append(digits, end);
+    char text[32];
+    char* const digits = text + 16;
+    const auto end = std::to_chars(digits, text + sizeof text, value).ptr;
+    const int size = static_cast<int>(end - digits);
+    if (size >= width) {
+        out.append(digits, end);
+        return;
+    }
+    if (width - size > 16) {
+        out.append(static_cast<std::size_t>(width - size), ' ');
+        out.append(digits, end);
+        return;
+    }
+    char* const start = digits - (width - size);
+    std::fill(start, digits, ' ');
+    out.append(start, end);
 }
 
 void appendText(std::string& out, std::string_view text, int width, bool left, std::size_t precision) {
@@ -111,9 +125,18 @@ void appendText(std::string& out, std::string_view text, int width, bool left, s
     const std::size_t pad = width > 0 && text.size() < static_cast<std::size_t>(width)
                                 ? static_cast<std::size_t>(width) - text.size()
                                 : 0;
-    if (!left) out.append(pad, ' ');
-    out.append(text);
-    if (left) out.append(pad, ' ');
+    char buffer[64];
+    if (pad + text.size() > sizeof buffer) {
+        if (!left) out.append(pad, ' ');
+        out.append(text);
+        if (left) out.append(pad, ' ');
+        return;
+    }
+    char* at = buffer;
+    if (!left) at = std::fill_n(at, pad, ' ');
+    at = std::copy(text.begin(), text.end(), at);
+    if (left) at = std::fill_n(at, pad, ' ');
+    out.append(buffer, at);
 }
 
 int leadingInt(std::string_view text) {
