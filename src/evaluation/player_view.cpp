@@ -47,12 +47,12 @@ void markElfStones(GameState& state, ViewBasis& basis) {
             if (clan.elfStones && clan.onMap) state.visibleMap[clan.field] = 'y';
 }
 
-void fullView(GameState& state, ViewBasis& basis) {
-    state.visibleMap = state.surface;
+void fullView(GameState& state, ViewBasis& basis, bool withMap) {
+    if (withMap) state.visibleMap = state.surface;
     for (int q = 1; q <= state.playerLimit(); ++q)
         for (const ViewClan& clan : basis.clans(state, q))
             if (clan.onMap) addPeople(state, basis, clan.field, clan.people, true);
-    markElfStones(state, basis);
+    if (withMap) markElfStones(state, basis);
 }
 
 // The fields closer to a clan than range: for each column offset |dx| up to the reach, the
@@ -84,20 +84,52 @@ void uncover(GameState& state, FieldXY at, const std::vector<int>& halves) {
     }
 }
 
-void playerView(GameState& state, int p, Random& random, ViewBasis& basis) {
+// The fields within the sight of a player's clans, as bits per column: what uncover() shows
+// without the surface copied, for a view that needs to know only what is seen.
+class SightColumns {
+public:
+    void add(const GameState& state, FieldXY at, const std::vector<int>& halves) {
+        const int k = static_cast<int>(halves.size()) - 1;
+        for (int i = std::max(1, at.x - k); i <= std::min(state.mapWidth, at.x + k); ++i) {
+            const int half = halves[static_cast<std::size_t>(std::abs(at.x - i))];
+            const int from = std::max(1, at.y - half), to = std::min(state.mapHeight, at.y + half);
+            for (int word = from / 64; word <= to / 64 && from <= to; ++word) {
+                const int low = std::max(from, word * 64) - word * 64, high = std::min(to, word * 64 + 63) - word * 64;
+                const std::uint64_t ones = high - low == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (high - low + 1)) - 1;
+                bits_[static_cast<std::size_t>(i)][static_cast<std::size_t>(word)] |= ones << low;
+            }
+        }
+    }
+    // Whether the field, one of the map, shows in the view: within sight, and a surface to show.
+    bool shows(const GameState& state, FieldXY f) const {
+        return (bits_[static_cast<std::size_t>(f.x)][static_cast<std::size_t>(f.y / 64)] >> (f.y % 64) & 1u) != 0 &&
+               state.surface[f] != ' ';
+    }
+
+private:
+    std::array<std::array<std::uint64_t, (kMaxHeight + 64) / 64>, kMaxWidth + 1> bits_{};
+};
+
+// withMap false: the people alone, visibleMap untouched (see buildViewPeople).
+void playerView(GameState& state, int p, Random& random, ViewBasis& basis, bool withMap) {
     const int n = state.playerLimit();
     const std::vector<int> halves = sightHalfHeights(state, 3 + 0.008 * state.player(p).johoos);
+    SightColumns sight;
     for (const ViewClan& clan : basis.clans(state, p)) {
         if (!clan.onMap) continue;
         addPeople(state, basis, clan.field, clan.people, true);
         state.ownStance[clan.field] = clan.stance;
-        uncover(state, clan.field, halves);
+        if (withMap)
+            uncover(state, clan.field, halves);
+        else
+            sight.add(state, clan.field, halves);
     }
+    auto seen = [&](FieldXY f) { return withMap ? state.visibleMap[f] != ' ' : sight.shows(state, f); };
 
     for (int q = 1; q <= n; ++q) {
         if (q == p) continue;
         for (const ViewClan& clan : basis.clans(state, q)) {
-            if (!clan.onMap || state.visibleMap[clan.field] == ' ') continue;
+            if (!clan.onMap || !seen(clan.field)) continue;
             // Small scouting parties are seen only now and then.
             if (clan.stance == 's' && clan.people <= 10 && random.upTo(100) >= 10) continue;
             addPeople(state, basis, clan.field, clan.people, false);
@@ -109,14 +141,15 @@ void playerView(GameState& state, int p, Random& random, ViewBasis& basis) {
         if (leadingInt(order.substr(std::min<std::size_t>(4, order.size()), 2)) != kIllusionSpell) continue;
         if (order.size() < 11) continue;
         const FieldXY target = parseCoord(order.substr(6, 5));
-        if (!state.onMap(target) || state.visibleMap[target] == ' ') continue;
+        if (!state.onMap(target) || !seen(target)) continue;
         addPeople(state, basis, target, random.upTo(2000) + 100, false);
     }
 
     // Wild Johoos where the field is seen, then fires, battles, sprung traps and rain, which
     // are seen from everywhere (each field on its own, so the order of the fields is free).
     for (const FieldXY f : basis.wildJohoos(state))
-        if (state.visibleMap[f] != ' ' && state.foreignPeople[f] == 0) state.foreignPeople[f] = -1;
+        if (seen(f) && state.foreignPeople[f] == 0) state.foreignPeople[f] = -1;
+    if (!withMap) return;
     for (const auto& [f, mark] : basis.marks(state)) state.visibleMap[f] = mark;
     markElfStones(state, basis);
 }
@@ -171,7 +204,7 @@ const std::vector<FieldXY>& ViewBasis::wildJohoos(const GameState& state) {
     return wildJohoos_;
 }
 
-void ViewBasis::beginView(GameState& state) {
+void ViewBasis::beginView(GameState& state, bool withMap) {
     if (!viewBuilt_) {
         viewBuilt_ = true;
         markClouds(state);
@@ -206,7 +239,7 @@ void ViewBasis::beginView(GameState& state) {
         if (fieldsRead_)
             for (const FieldXY f : wildJohoos_) state.foreignPeople[f] = 0;
     }
-    std::memset(state.visibleMap.cells.data(), ' ', sizeof state.visibleMap);
+    if (withMap) std::memset(state.visibleMap.cells.data(), ' ', sizeof state.visibleMap);
 }
 
 void ViewBasis::gavePeople(FieldXY field, bool own) {
@@ -231,12 +264,24 @@ void buildView(GameState& state, int player, Random& random) {
     buildView(state, player, random, basis);
 }
 
-void buildView(GameState& state, int player, Random& random, ViewBasis& basis) {
-    basis.beginView(state);
+namespace {
+
+void buildView(GameState& state, int player, Random& random, ViewBasis& basis, bool withMap) {
+    basis.beginView(state, withMap);
     if (player == 0 || gameOver(state))
-        fullView(state, basis);
+        fullView(state, basis, withMap);
     else
-        playerView(state, player, random, basis);
+        playerView(state, player, random, basis, withMap);
+}
+
+}  // namespace
+
+void buildView(GameState& state, int player, Random& random, ViewBasis& basis) {
+    buildView(state, player, random, basis, true);
+}
+
+void buildViewPeople(GameState& state, int player, Random& random, ViewBasis& basis) {
+    buildView(state, player, random, basis, false);
 }
 
 }  // namespace torvinel

@@ -48,9 +48,9 @@ public:
     const std::vector<FieldXY>& peopleFields(bool own, bool wildJohoos = false);
     // Whether a view was built with this basis (the layers then hold the last of them).
     bool builtView() const { return viewBuilt_; }
-    // For buildView: a view begins, with the view layers blank (the rain clouds marked), and
-    // gives people to a field.
-    void beginView(GameState& state);
+    // For buildView: a view begins, with the view layers blank (the rain clouds marked; the
+    // visible map only withMap), and gives people to a field.
+    void beginView(GameState& state, bool withMap = true);
     void gavePeople(FieldXY field, bool own);
 
 private:
@@ -76,6 +76,10 @@ private:
 // The views of one round share a basis; without one the view reads the state afresh.
 void buildView(GameState& state, int player, Random& random);
 void buildView(GameState& state, int player, Random& random, ViewBasis& basis);
+// The people of that view alone: ownPeople, ownStance and foreignPeople as buildView fills
+// them, with the same draws from random; visibleMap is left as it is. A result file shows
+// no map of a step, only its people, and 24 of every position's 25 views are of steps.
+void buildViewPeople(GameState& state, int player, Random& random, ViewBasis& basis);
 
 // The spell number of an Illusion in the pending magic orders ("%3dm%2d%s").
 inline constexpr int kIllusionSpell = 4;

@@ -89,7 +89,7 @@ public:
         foreignPeople(true, finalFromView);
         for (int step = 1; step <= kMaxSteps; ++step) {
             s_.currentStep = step;
-            buildView(s_, p_, random_, basis_);
+            buildViewPeople(s_, p_, random_, basis_);
             out_.linef("----Zwischenschritt eigene Bewohner %d", step);
             ownPeople(true);
             out_.linef("----Zwischenschritt fremde Bewohner %d", step);

@@ -202,5 +202,56 @@ TEST(PlayerView, ViewsSharingABasisAreTheViewsBuiltAlone) {
         }
 }
 
+// A step of a result file shows only people: built without the map, a view gives every
+// position the same people, stances and draws as the whole view, and leaves the map as it
+// was. Among the clans a scout that is seen only now and then, an illusion, wild Johoos, a
+// clan in sight on a field without surface (shown by no view), one out of sight, and
+// clans about row 64, where a column's rows go on in a second word of bits.
+TEST(PlayerView, APeopleOnlyViewHasTheViewsPeopleAndDraws) {
+    auto made = test::makeState(30, 100, 3);
+    GameState& s = *made;
+    s.round = 1;
+    s.rainClouds[1] = "ao010";
+    s.player(1).johoos = 1000;  // a range of 11
+    addClan(s, 1, "ae005", 100);
+    addClan(s, 1, "bc018", 300, 'a');
+    addClan(s, 2, "ah007", 80);
+    addClan(s, 2, "ah006", 5, 's');
+    addClan(s, 2, "ak009", 40);
+    s.surface(11, 9) = ' ';
+    addClan(s, 3, "aa020", 900);
+    addClan(s, 3, "af004", 20);
+    addClan(s, 1, "ad064", 60);
+    addClan(s, 2, "ad071", 30);
+    addClan(s, 3, "ae063", 30);
+    addClan(s, 2, "ad075", 30);  // out of sight
+    for (int x = 1; x <= 30; x += 7) s.underlay(x, 6) = 'j';
+    s.magicOrderCount = 1;
+    s.magicOrders[1] = "  1m 4ag004";
+    s.currentStep = 0;
+
+    for (int p = 0; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        auto whole = std::make_unique<GameState>(s);
+        auto people = std::make_unique<GameState>(s);
+        people->visibleMap.fill('?');
+        for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+            Random wholeRandom(seed), peopleRandom(seed);
+            ViewBasis wholeBasis, peopleBasis;
+            buildView(*whole, p, wholeRandom, wholeBasis);
+            buildViewPeople(*people, p, peopleRandom, peopleBasis);
+            EXPECT_EQ(wholeRandom.upTo(1'000'000), peopleRandom.upTo(1'000'000)) << seed;
+            for (int y = 1; y <= s.mapHeight; ++y)
+                for (int x = 1; x <= s.mapWidth; ++x) {
+                    ASSERT_EQ(people->ownPeople(x, y), whole->ownPeople(x, y)) << seed << ": " << x << ',' << y;
+                    ASSERT_EQ(people->ownStance(x, y), whole->ownStance(x, y)) << seed << ": " << x << ',' << y;
+                    ASSERT_EQ(people->foreignPeople(x, y), whole->foreignPeople(x, y)) << seed << ": " << x << ',' << y;
+                    ASSERT_EQ(people->visibleMap(x, y), '?') << x << ',' << y;
+                }
+            EXPECT_EQ(peopleBasis.peopleFields(false, true), wholeBasis.peopleFields(false, true)) << seed;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace torvinel
