@@ -93,11 +93,13 @@ public:
         for (int i = std::max(1, at.x - k); i <= std::min(state.mapWidth, at.x + k); ++i) {
             const int half = halves[static_cast<std::size_t>(std::abs(at.x - i))];
             const int from = std::max(1, at.y - half), to = std::min(state.mapHeight, at.y + half);
-            for (int word = from / 64; word <= to / 64 && from <= to; ++word) {
-                const int low = std::max(from, word * 64) - word * 64, high = std::min(to, word * 64 + 63) - word * 64;
-                const std::uint64_t ones = high - low == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (high - low + 1)) - 1;
-                bits_[static_cast<std::size_t>(i)][static_cast<std::size_t>(word)] |= ones << low;
-            }
+            if (from > to) continue;
+            // Rows from..to: those below to + 1 that are not below from.
+            const Column& below = kBelow[static_cast<std::size_t>(to + 1)];
+            const Column& before = kBelow[static_cast<std::size_t>(from)];
+            Column& column = bits_[static_cast<std::size_t>(i)];
+            column[0] |= below[0] & ~before[0];
+            column[1] |= below[1] & ~before[1];
         }
     }
     // Whether the field, one of the map, shows in the view: within sight, and a surface to show.
@@ -107,7 +109,18 @@ public:
     }
 
 private:
-    std::array<std::array<std::uint64_t, (kMaxHeight + 64) / 64>, kMaxWidth + 1> bits_{};
+    using Column = std::array<std::uint64_t, 2>;
+    static_assert(kMaxHeight < 128);
+    // kBelow[n]: the bits of rows 0..n - 1.
+    static constexpr std::array<Column, kMaxHeight + 2> kBelow = [] {
+        std::array<Column, kMaxHeight + 2> below{};
+        for (int n = 0; n <= kMaxHeight + 1; ++n) {
+            below[static_cast<std::size_t>(n)][0] = n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+            below[static_cast<std::size_t>(n)][1] = n <= 64 ? 0 : (std::uint64_t{1} << (n - 64)) - 1;
+        }
+        return below;
+    }();
+    std::array<Column, kMaxWidth + 1> bits_{};
 };
 
 // withMap false: the people alone, visibleMap untouched (see buildViewPeople).
