@@ -37,10 +37,12 @@ std::optional<GameFile> gameFile(const std::string& name) {
     return std::nullopt;
 }
 
-std::vector<GameFile> gameFiles(const std::vector<std::string>& entries) {
+// The game's files of round `from` on, by name. Late in a game the folder holds thousands of
+// earlier files, so only the later ones are kept and sorted.
+std::vector<GameFile> gameFilesFrom(const std::vector<std::string>& entries, int from) {
     std::vector<GameFile> files;
     for (const std::string& name : entries)
-        if (auto file = gameFile(name)) files.push_back(*file);
+        if (auto file = gameFile(name); file && file->round >= from) files.push_back(std::move(*file));
     std::sort(files.begin(), files.end(), [](const GameFile& a, const GameFile& b) { return a.name < b.name; });
     return files;
 }
@@ -66,9 +68,7 @@ FolderEvaluationResult evaluateRoundInFolder(EvaluationContext& ctx, const Folde
 
     // Looked at under the lock: a run that waited finds what the other one wrote.
     const int next = round + 1;
-    std::vector<GameFile> later;
-    for (const GameFile& file : gameFiles(transaction.entriesAtStart()))
-        if (file.round >= next) later.push_back(file);
+    const std::vector<GameFile> later = gameFilesFrom(transaction.entriesAtStart(), next);
     auto laterRoundFile = std::find_if(later.begin(), later.end(), [](const GameFile& f) {
         return f.made && f.name.size() >= 5 && toLowerAscii(f.name.substr(0, 5)) == "runde";
     });
