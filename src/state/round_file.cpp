@@ -278,7 +278,7 @@ private:
 // entries as the tables hold are stored.
 class Reader {
 public:
-    Reader(GameState& state, LineReader& in) : s_(state), in_(in) { line_.reserve(kMaxLineLength + 1); }
+    Reader(GameState& state, LineReader& in) : s_(state), in_(in) {}
 
     // False when the file ended inside a section.
     bool read() {
@@ -383,6 +383,9 @@ private:
         for (int y = 1; y <= s_.mapHeight; ++y) {
             if (!next()) return false;
             const int n = std::min(s_.mapWidth, static_cast<int>(line_.size()));
+            // A cell per character, each in a column of its own: unrolled, this is a load
+            // and a store a cell (a round file holds some 140,000 of them).
+#pragma GCC unroll 8
             for (int x = 1; x <= n; ++x) map(x, y) = line_[x - 1];
         }
         return true;
@@ -495,7 +498,8 @@ private:
 
     GameState& s_;
     LineReader& in_;
-    std::string line_;
+    // The current line, in the reader's buffer until the next line is read.
+    std::string_view line_;
     bool sawLast_ = false;
 };
 
