@@ -60,8 +60,9 @@ private:
     bool fill();
     // A line that begins in a new buffer or runs over the end of this one.
     bool nextAcrossFills(std::string_view& line);
-    // A line loses a CR before its LF and is cut to maxLength. A line whose tail was already
-    // skipped (more than maxLength + 1 characters) comes out the same: the cut removes it.
+    // A line loses a CR before its LF and is cut to maxLength. A line of which only
+    // maxLength + 1 characters were kept comes out as the whole line would: where the CR
+    // rule takes its last character, the cut takes it too.
     std::string_view finish(std::string_view line) const {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         return {line.data(), std::min(line.size(), maxLength_)};

@@ -383,9 +383,6 @@ private:
         for (int y = 1; y <= s_.mapHeight; ++y) {
             if (!next()) return false;
             const int n = std::min(s_.mapWidth, static_cast<int>(line_.size()));
-            // A cell per character, each in a column of its own: unrolled, this is a load
-            // and a store a cell (a round file holds some 140,000 of them).
-#pragma GCC unroll 8
             for (int x = 1; x <= n; ++x) map(x, y) = line_[x - 1];
         }
         return true;
