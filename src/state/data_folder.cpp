@@ -83,7 +83,8 @@ LineReader::LineReader(LineReader&& other) noexcept
       maxLength_(other.maxLength_),
       buffer_(std::move(other.buffer_)),
       begin_(other.begin_),
-      end_(other.end_) {}
+      end_(other.end_),
+      split_(std::move(other.split_)) {}
 
 LineReader& LineReader::operator=(LineReader&& other) noexcept {
     if (this != &other) {
@@ -93,6 +94,7 @@ LineReader& LineReader::operator=(LineReader&& other) noexcept {
         buffer_ = std::move(other.buffer_);
         begin_ = other.begin_;
         end_ = other.end_;
+        split_ = std::move(other.split_);
     }
     return *this;
 }
@@ -124,27 +126,34 @@ bool LineReader::fill() {
     return end_ > 0;
 }
 
-bool LineReader::next(std::string& line) {
-    line.clear();
-    bool any = false;
+bool LineReader::nextAcrossFills(std::string_view& line) {
+    if (begin_ == end_ && !fill()) return false;
+    // Only maxLength + 1 characters are kept, so that a CR right at the limit is still seen.
+    split_.clear();
     for (;;) {
-        if (begin_ == end_ && !fill()) break;
-        any = true;
         const char* start = buffer_.get() + begin_;
-        std::size_t available = end_ - begin_;
+        const std::size_t available = end_ - begin_;
         const void* nl = std::memchr(start, '\n', available);
-        std::size_t take = nl ? static_cast<const char*>(nl) - start : available;
-        if (line.size() <= maxLength_) line.append(start, std::min(take, maxLength_ + 1 - line.size()));
+        const std::size_t take = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : available;
+        if (split_.size() <= maxLength_) split_.append(start, std::min(take, maxLength_ + 1 - split_.size()));
         begin_ += take;
         if (nl) {
             ++begin_;
             break;
         }
+        if (!fill()) break;
     }
-    if (!any) return false;
-    // One character beyond the limit was kept so that a CR right at the limit is still seen.
-    if (!line.empty() && line.back() == '\r' && line.size() <= maxLength_ + 1) line.pop_back();
-    if (line.size() > maxLength_) line.resize(maxLength_);
+    line = finish(split_);
+    return true;
+}
+
+bool LineReader::next(std::string& line) {
+    std::string_view view;
+    if (!next(view)) {
+        line.clear();
+        return false;
+    }
+    line.assign(view);
     return true;
 }
 

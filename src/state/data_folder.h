@@ -5,7 +5,9 @@
 // link, and nothing but a regular file is opened. While a FolderTransaction is attached,
 // writes are staged under hidden names and reads see the staged files first.
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -32,6 +34,22 @@ public:
 
     // The next line, or false at end of file.
     bool next(std::string& line);
+    // The same without a copy: line views the reader's own memory and stays valid until the
+    // next call (or until the reader is moved or destroyed). Inline: a round file has tens
+    // of thousands of lines.
+    bool next(std::string_view& line) {
+        // Nearly every line lies whole in the buffer and is handed out where it stands.
+        if (begin_ != end_) {
+            const char* start = buffer_.get() + begin_;
+            if (const void* nl = std::memchr(start, '\n', end_ - begin_)) {
+                const auto take = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
+                begin_ += take + 1;
+                line = finish({start, take});
+                return true;
+            }
+        }
+        return nextAcrossFills(line);
+    }
     // True when reading stopped on an error rather than at the end of the file.
     bool failed() const;
     // Appends what is left of the file to out, as it stands (no line is cut or shortened);
@@ -40,12 +58,23 @@ public:
 
 private:
     bool fill();
+    // A line that begins in a new buffer or runs over the end of this one.
+    bool nextAcrossFills(std::string_view& line);
+    // A line loses a CR before its LF and is cut to maxLength. A line of which only
+    // maxLength + 1 characters were kept comes out as the whole line would: where the CR
+    // rule takes its last character, the cut takes it too.
+    std::string_view finish(std::string_view line) const {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return {line.data(), std::min(line.size(), maxLength_)};
+    }
 
     std::FILE* file_;
     std::size_t maxLength_;
     std::unique_ptr<char[]> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    // A line that runs over the end of the buffer, put together.
+    std::string split_;
 };
 
 // Collects the lines of a file to be written; every line ends in CR LF.

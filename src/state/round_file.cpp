@@ -278,7 +278,7 @@ private:
 // entries as the tables hold are stored.
 class Reader {
 public:
-    Reader(GameState& state, LineReader& in) : s_(state), in_(in) { line_.reserve(kMaxLineLength + 1); }
+    Reader(GameState& state, LineReader& in) : s_(state), in_(in) {}
 
     // False when the file ended inside a section.
     bool read() {
@@ -495,7 +495,8 @@ private:
 
     GameState& s_;
     LineReader& in_;
-    std::string line_;
+    // The current line, in the reader's buffer until the next line is read.
+    std::string_view line_;
     bool sawLast_ = false;
 };
 

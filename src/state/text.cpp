@@ -38,6 +38,19 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+// The digits from p on added to value, with the sign; values beyond the int range
+// saturate.
+int readDigits(const char* p, const char* end, long long value, bool negative) {
+    for (; p != end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (digit > 9) break;
+        value = value * 10 + digit;
+        // Whatever digits follow, the value stays beyond the range.
+        if (value > INT_MAX) return negative ? INT_MIN : INT_MAX;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
 }  // namespace
 
 std::string toCp1252(std::string_view utf8) {
@@ -140,21 +153,27 @@ void appendText(std::string& out, std::string_view text, int width, bool left, s
 }
 
 int leadingInt(std::string_view text) {
-    // Read some hundred thousand times an evaluation (positions, counts, clan numbers).
+    // Read some hundred thousand times an evaluation (positions, counts, clan numbers),
+    // nearly always a short field of plain digits.
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p != end && (*p == ' ' || *p == '\t')) ++p;
+    if (p != end) {
+        unsigned value = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (value <= 9) {
+            // Nine digits stay below 10^9: they are read without a check of the range.
+            const char* const unchecked = p + std::min<std::ptrdiff_t>(end - p, 9);
+            for (++p; p != unchecked; ++p) {
+                const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+                if (digit > 9) return static_cast<int>(value);
+                value = value * 10 + digit;
+            }
+            return readDigits(p, end, value, false);
+        }
+    }
     bool negative = false;
     if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-    long long value = 0;
-    for (; p != end; ++p) {
-        const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
-        if (digit > 9) break;
-        value = value * 10 + digit;
-        // Whatever digits follow, the value stays beyond the range.
-        if (value > INT_MAX) return negative ? INT_MIN : INT_MAX;
-    }
-    return static_cast<int>(negative ? -value : value);
+    return readDigits(p, end, 0, negative);
 }
 
 std::string printableText(std::string_view text) {

@@ -67,7 +67,10 @@ public:
 
     void assign(std::string_view text) {
         size_ = static_cast<std::uint16_t>(std::min(text.size(), N));
-        if (size_ > 0) std::memcpy(data_, text.data(), size_);  // an empty view may hold null
+        // memmove stays a call to the library's copy: memcpy of a length known to be at
+        // most N is inlined as `rep movs`, which costs several times as much for the 20 to
+        // 100 bytes of a game text. An empty view may hold null.
+        if (size_ > 0) std::memmove(data_, text.data(), size_);
     }
     void clear() { size_ = 0; }
 

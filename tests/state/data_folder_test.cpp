@@ -66,6 +66,50 @@ TEST(LineReader, LinesLongerThanItsBufferStayWhole) {
     EXPECT_EQ(lines[1], "end");
 }
 
+// What a line is, written plainly: the text up to each LF, a CR before it dropped, cut to
+// maxLength.
+std::vector<std::string> expectedLines(std::string_view content, std::size_t maxLength) {
+    std::vector<std::string> lines;
+    while (!content.empty()) {
+        const std::size_t nl = content.find('\n');
+        std::string_view line = content.substr(0, nl);
+        content.remove_prefix(nl == std::string_view::npos ? content.size() : nl + 1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        lines.emplace_back(line.substr(0, maxLength));
+    }
+    return lines;
+}
+
+// The reader's buffer holds 64 kB: lines whose LF, CR or cut falls on either side of its
+// edge read as any other, through both kinds of next(), and the rest after them is whole.
+TEST(LineReader, LinesAcrossTheBufferEdgeReadAsAnyOther) {
+    test::ScratchDir dir;
+    constexpr std::size_t kEdge = 1 << 16;
+    for (std::size_t pad = kEdge - 4; pad <= kEdge + 2; ++pad) {
+        // A CR inside the first line stays: only one before the LF goes.
+        const std::string content = std::string(pad - 3, 'x') + "\rxx\r\nzwei\r\n\r\n" + std::string(300, 'y') +
+                                    "\r\n" + std::string("a\0b\rc", 6) + "\nletzte\r";
+        dir.write("edge.txt", content);
+        for (const std::size_t maxLength : {std::size_t{5}, pad - 2, pad - 1, pad, pad + 1, 2 * kEdge}) {
+            const auto expected = expectedLines(content, maxLength);
+            EXPECT_EQ(readAll(DataFolder(dir.path()), "edge.txt", maxLength), expected) << pad << " " << maxLength;
+            auto reader = DataFolder(dir.path()).openLines("edge.txt", maxLength);
+            ASSERT_TRUE(reader.has_value());
+            std::vector<std::string> viewed;
+            std::string_view line;
+            while (reader->next(line)) viewed.emplace_back(line);
+            EXPECT_EQ(viewed, expected) << pad << " " << maxLength;
+            EXPECT_FALSE(reader->failed());
+        }
+        auto reader = DataFolder(dir.path()).openLines("edge.txt", 200);
+        std::string_view first;
+        ASSERT_TRUE(reader && reader->next(first));
+        std::string rest;
+        ASSERT_TRUE(reader->readRest(rest));
+        EXPECT_EQ(rest, content.substr(pad + 2)) << pad;
+    }
+}
+
 TEST(DataFolder, WritesAtomicallyAndAppendsWithCrLf) {
     test::ScratchDir dir;
     DataFolder folder(dir.path());

@@ -1,5 +1,12 @@
 #include "state/text.h"
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace torvinel {
@@ -47,6 +54,39 @@ TEST(LeadingInt, ReadsLikeTheFilesExpect) {
                                                            {"- 5", 0},
                                                            {"+-5", 0}})
         EXPECT_EQ(leadingInt(text), value) << '"' << text << '"';
+}
+
+// strtol's reading, with the int range as the bound; strtol skips more kinds of space than
+// the blanks and tabs a field may be padded with, and those read as no number.
+int strtolForm(std::string_view text) {
+    const std::size_t start = std::min(text.find_first_not_of(" \t"), text.size());
+    const std::string rest(text.substr(start));
+    if (!rest.empty() && std::isspace(static_cast<unsigned char>(rest[0]))) return 0;
+    const long value = std::strtol(rest.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+}
+
+// Every text of up to four characters made of digits, blanks, signs and others, and long
+// numbers around the ends of the range: always strtol's value, never a digit read beyond
+// the end of the text (digits follow it in memory).
+TEST(LeadingInt, ReadsAsStrtolOverEveryShortTextAndTheRangeEnds) {
+    const std::string symbols("0159 \t\r-+a\0", 11);
+    std::vector<std::string> texts{""};
+    for (std::size_t begin = 0, length = 1; length <= 4; ++length) {
+        const std::size_t shorter = texts.size();
+        for (std::size_t i = begin; i < shorter; ++i)
+            for (char c : symbols) texts.push_back(texts[i] + c);
+        begin = shorter;
+    }
+    for (const char* digits : {"999999999", "1000000000", "2147483647", "2147483648", "4294967296",
+                               "0000000000002147483647", "0000000000002147483648", "99999999999999999999"})
+        for (const char* head : {"", "-", "+", " ", "\t-", "00", "-0"})
+            for (const char* tail : {"", "x", " 5"}) texts.push_back(std::string(head) + digits + tail);
+    for (const std::string& text : texts) {
+        const std::string memory = text + "7777777777";
+        EXPECT_EQ(leadingInt(std::string_view(memory.data(), text.size())), strtolForm(text))
+            << '"' << printableText(text) << '"';
+    }
 }
 
 TEST(Cformat, PadsWindows1252TextByBytes) {
