@@ -35,7 +35,8 @@ void ActionLog::magicRecord(int player, int clan, const ClanRecord& record, std:
                             std::string_view target) {
     std::string line;
     appendRecordHead(line, player, clan, record);
-    writer_.line(line + fmt::sprintf("%s:%d:%s", word, spell, target));
+    line += fmt::sprintf("%s:%d:%s", word, spell, target);
+    writer_.line(line);
 }
 
 void ActionLog::beginAction(int player, int clan, const ClanRecord& record, std::string_view word) {

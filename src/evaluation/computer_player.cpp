@@ -64,6 +64,7 @@ public:
             people_[c] = state_.onMap(where_[c]) ? clan.people() : 0;
             onSettlement_[c] = settlementCovering(state_, where_[c].x, where_[c].y) != 0;
         }
+        markForeignCentres();
     }
 
     void run() {
@@ -320,11 +321,8 @@ private:
         }
     }
 
-    bool standsOnForeignCentre(FieldXY f) {
-        if (state_.onMap(f)) {
-            if (!foreignCentresMarked_) markForeignCentres();
-            return foreignCentres_(f.x, f.y) != 0;
-        }
+    bool standsOnForeignCentre(FieldXY f) const {
+        if (state_.onMap(f)) return foreignCentres_(f.x, f.y) != 0;
         std::string coord = formatCoord(f);
         for (int s = 1; s <= state_.settlementCount; ++s)
             if (state_.settlement(s).position() == coord && state_.settlement(s).owner() != player_) return true;
@@ -334,14 +332,12 @@ private:
     // The fields of the map on which a foreign settlement is centred, its position written as
     // a field is written: asked for every clan, and the settlements do not change meanwhile.
     void markForeignCentres() {
-        foreignCentres_.fill(0);
         for (int s = 1; s <= state_.settlementCount; ++s) {
             const SettlementRecord& settlement = state_.settlement(s);
             const FieldXY centre = parseCoord(settlement.position());
             if (settlement.owner() != player_ && state_.onMap(centre) && formatCoord(centre) == settlement.position())
                 foreignCentres_(centre.x, centre.y) = 1;
         }
-        foreignCentresMarked_ = true;
     }
 
     // Four steps from the field; each draws directions afresh until its neighbour is dry or a
@@ -426,7 +422,6 @@ private:
     // orders are written, and the search for the nearest clan asks for every clan each time.
     std::vector<bool> onSettlement_;
     Grid<signed char> foreignCentres_;
-    bool foreignCentresMarked_ = false;
     Grid<signed char> siteFree_;   // siteIsFree per field: -1 not asked yet, else 0 or 1
 };
 

@@ -73,15 +73,24 @@ std::vector<int> sightHalfHeights(const GameState& state, double range) {
     return halves;
 }
 
-// Every field within the sight of a clan at `at` shows its surface; each column is one run
-// of fields, and a column lies together in the layers.
-void uncover(GameState& state, FieldXY at, const std::vector<int>& halves) {
+// Calls run(x, from, to) for each column of the map within the sight of a clan at `at`:
+// the fields of a column in sight are one run of rows.
+template <typename Run>
+void forEachSightColumn(const GameState& state, FieldXY at, const std::vector<int>& halves, Run run) {
     const int k = static_cast<int>(halves.size()) - 1;
     for (int i = std::max(1, at.x - k); i <= std::min(state.mapWidth, at.x + k); ++i) {
         const int half = halves[static_cast<std::size_t>(std::abs(at.x - i))];
         const int from = std::max(1, at.y - half), to = std::min(state.mapHeight, at.y + half);
-        if (from <= to) std::copy(&state.surface(i, from), &state.surface(i, to) + 1, &state.visibleMap(i, from));
+        if (from <= to) run(i, from, to);
     }
+}
+
+// Every field within the sight of a clan at `at` shows its surface; a column lies together
+// in the layers.
+void uncover(GameState& state, FieldXY at, const std::vector<int>& halves) {
+    forEachSightColumn(state, at, halves, [&state](int x, int from, int to) {
+        std::copy(&state.surface(x, from), &state.surface(x, to) + 1, &state.visibleMap(x, from));
+    });
 }
 
 // The fields within the sight of a player's clans, as bits per column: what uncover() shows
@@ -89,18 +98,14 @@ void uncover(GameState& state, FieldXY at, const std::vector<int>& halves) {
 class SightColumns {
 public:
     void add(const GameState& state, FieldXY at, const std::vector<int>& halves) {
-        const int k = static_cast<int>(halves.size()) - 1;
-        for (int i = std::max(1, at.x - k); i <= std::min(state.mapWidth, at.x + k); ++i) {
-            const int half = halves[static_cast<std::size_t>(std::abs(at.x - i))];
-            const int from = std::max(1, at.y - half), to = std::min(state.mapHeight, at.y + half);
-            if (from > to) continue;
+        forEachSightColumn(state, at, halves, [this](int x, int from, int to) {
             // Rows from..to: those below to + 1 that are not below from.
             const Column& below = kBelow[static_cast<std::size_t>(to + 1)];
             const Column& before = kBelow[static_cast<std::size_t>(from)];
-            Column& column = bits_[static_cast<std::size_t>(i)];
+            Column& column = bits_[static_cast<std::size_t>(x)];
             column[0] |= below[0] & ~before[0];
             column[1] |= below[1] & ~before[1];
-        }
+        });
     }
     // Whether the field, one of the map, shows in the view: within sight, and a surface to show.
     bool shows(const GameState& state, FieldXY f) const {

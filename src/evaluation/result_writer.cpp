@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
-#include <map>
 #include <vector>
 
 #include <fmt/printf.h>
@@ -47,7 +45,6 @@ public:
     ResultWriter(GameState& state, int player, const DataFolder& game, Random& random, NoticeSink& notices,
                  RoundResults& shared)
         : s_(state), p_(player), game_(game), random_(random), notices_(notices), shared_(shared),
-          basis_(shared.basis),
           players_(state.playerLimit()),
           width_(std::clamp(state.mapWidth, 0, kMaxWidth)),
           height_(std::clamp(state.mapHeight, 0, kMaxHeight)) {}
@@ -82,14 +79,14 @@ public:
         rows("----Einfluss", [this](int x, int y) { return influenceMark(x, y); });
         // The final view was built by the caller: when not with this basis, its people are
         // looked for on the whole island.
-        const bool finalFromView = basis_.builtView();
+        const bool finalFromView = shared_.basis.builtView();
         out_.line("----eigene Bewohner");
         ownPeople(finalFromView);
         out_.line("----fremde Bewohner");
         foreignPeople(true, finalFromView);
         for (int step = 1; step <= kMaxSteps; ++step) {
             s_.currentStep = step;
-            buildViewPeople(s_, p_, random_, basis_);
+            buildViewPeople(s_, p_, random_, shared_.basis);
             out_.linef("----Zwischenschritt eigene Bewohner %d", step);
             ownPeople(true);
             out_.linef("----Zwischenschritt fremde Bewohner %d", step);
@@ -187,7 +184,7 @@ private:
     template <typename Visit>
     void peopleFields(bool own, bool fromView, bool johoos, Visit visit) {
         if (fromView) {
-            for (const FieldXY f : basis_.peopleFields(own, johoos))
+            for (const FieldXY f : shared_.basis.peopleFields(own, johoos))
                 if (f.x >= 1 && f.x <= width_ && f.y >= 1 && f.y <= height_) visit(f.x, f.y);
             return;
         }
@@ -298,7 +295,6 @@ private:
     Random& random_;
     NoticeSink& notices_;
     RoundResults& shared_;
-    ViewBasis& basis_;
     const int players_;
     const int width_;
     const int height_;

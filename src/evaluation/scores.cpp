@@ -220,7 +220,7 @@ void computeInfluence(GameState& state) {
     auto foreign = std::make_unique<CountLayer>();
     auto ownSums = std::make_unique<Grid<float>>();
     auto foreignSums = std::make_unique<Grid<float>>();
-    auto spans = std::make_unique<ColumnSpans>();
+    ColumnSpans spans;
     for (int P = 1; P <= n; ++P) {
         own->fill(0);
         foreign->fill(0);
@@ -238,9 +238,9 @@ void computeInfluence(GameState& state) {
         const std::vector<StrengthCell> rivals = strongCells(state, *foreign);
         const bool noneBelowZero =
             std::all_of(rivals.begin(), rivals.end(), [](const StrengthCell& c) { return c.strength >= 0; });
-        if (noneBelowZero) landAboveZero(state, *ownSums, *spans);
+        if (noneBelowZero) landAboveZero(state, *ownSums, spans);
         spread(state, rivals, ReachTable([reach](float d) { return d < reach; }, reach, span), *foreignSums,
-               noneBelowZero ? spans.get() : nullptr);
+               noneBelowZero ? &spans : nullptr);
         for (int y = 1; y <= state.mapHeight; ++y)
             for (int x = 1; x <= state.mapWidth; ++x)
                 if (state.surface(x, y) != 'w' && (*ownSums)(x, y) > (*foreignSums)(x, y)) state.influence(x, y) = P;

@@ -508,15 +508,9 @@ std::string roundFileName(int round) { return roundFileStem(round) + ".dat"; }
 
 std::optional<int> numberInFileName(std::string_view name, std::string_view prefix, std::size_t minDigits,
                                     std::string_view suffix) {
-    // Asked for every entry of a game folder: compared in place rather than on a lowered copy.
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    auto sameAs = [&lower](std::string_view text, std::string_view lowered) {
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if (lower(text[i]) != lowered[i]) return false;
-        return true;
-    };
-    if (name.size() < prefix.size() + minDigits + suffix.size() || !sameAs(name.substr(0, prefix.size()), prefix) ||
-        !sameAs(name.substr(name.size() - suffix.size()), suffix))
+    if (name.size() < prefix.size() + minDigits + suffix.size() ||
+        !equalsIgnoreCaseAscii(name.substr(0, prefix.size()), prefix) ||
+        !equalsIgnoreCaseAscii(name.substr(name.size() - suffix.size()), suffix))
         return std::nullopt;
     const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
     if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;

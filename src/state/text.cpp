@@ -115,20 +115,13 @@ std::string cformat(const char* format, ...) {
 // Both written into a buffer of their own and appended at once: the action log's record
 // heads and the result files are made of them.
 void appendInt(std::string& out, int value, int width) {
-    char text[32];
-    char* const digits = text + 16;
+    constexpr int kRoom = 16;  // for the blanks before the digits
+    char text[kRoom + 16];
+    char* const digits = text + kRoom;
     const auto end = std::to_chars(digits, text + sizeof text, value).ptr;
-    const int size = static_cast<int>(end - digits);
-    if (size >= width) {
-        out.append(digits, end);
-        return;
-    }
-    if (width - size > 16) {
-        out.append(static_cast<std::size_t>(width - size), ' ');
-        out.append(digits, end);
-        return;
-    }
-    char* const start = digits - (width - size);
+    const int pad = std::max(width - static_cast<int>(end - digits), 0);
+    if (pad > kRoom) out.append(static_cast<std::size_t>(pad), ' ');
+    char* const start = digits - std::min(pad, kRoom);
     std::fill(start, digits, ' ');
     out.append(start, end);
 }
@@ -191,15 +184,22 @@ std::string printableText(std::string_view text) {
     return out;
 }
 
+namespace {
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
 std::string toLowerAscii(std::string_view text) {
     std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : out) c = lowerAscii(c);
     return out;
 }
 
+// Compared in place: game folders are searched by name entry by entry.
 bool equalsIgnoreCaseAscii(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && toLowerAscii(a) == toLowerAscii(b);
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
 }
 
 bool startsWithIgnoreCaseAscii(std::string_view text, std::string_view prefix) {
