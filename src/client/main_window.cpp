@@ -259,7 +259,7 @@ void MainWindow::applyGreying() {
         // The countdown enables fetching once the ZAT is reached.
         if (*entry.enabledAs == Command::FetchResult && session_.hasGame() && !session_.offlineMode()) continue;
         const bool enabled = session_.enabled(*entry.enabledAs);
-        if (entry.number >= 400 && entry.number < 500)
+        if (isControlNumber(entry.number))
             setEnabledIfChanged(control_->button(entry.number), enabled);
         else if (QAction* a = menuAction(entry.number))
             a->setEnabled(enabled);
@@ -275,7 +275,7 @@ void MainWindow::dispatch(int number) {
     if (transferRunning()) return;
     const CommandEntry* entry = command(number);
     // The controls' numbers are no commands of the menu and the dialogs.
-    if (!entry || (number >= 400 && number < 500))
+    if (!entry || isControlNumber(number))
         notFinished();
     else
         entry->handler(*this);
@@ -294,7 +294,7 @@ void MainWindow::controlUsed(int control) {
         dispatch(number(Command::RedrawMap));
         return;
     }
-    const CommandEntry* entry = control >= 400 && control < 500 ? command(control) : nullptr;
+    const CommandEntry* entry = isControlNumber(control) ? command(control) : nullptr;
     if (entry)
         entry->handler(*this);
     else

@@ -164,6 +164,8 @@ private:
     };
     static const std::vector<CommandEntry>& commands();
     static const CommandEntry* command(int number);
+    // The control panel's buttons are numbered 400 to 499; the menu's commands otherwise.
+    static bool isControlNumber(int number) { return number >= 400 && number < 500; }
 
     void buildMenu();
     void createPanels();
